@@ -1,0 +1,12 @@
+// The one main() of every test program.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+int main(int argc, char** argv)
+{
+    // A crash must fail the test at once, never wait on an error dialog.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
