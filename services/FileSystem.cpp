@@ -1,0 +1,373 @@
+#include "services/FileSystem.h"
+
+#include "services/Handles.h"
+
+namespace FileSystem {
+
+namespace {
+
+std::string Lower(std::string s)
+{
+    if (!s.empty()) ::CharLowerBuffA(&s[0], static_cast<DWORD>(s.size()));
+    return s;
+}
+
+// Case-insensitive match of "*" and "?" on already lower-cased texts.
+bool WildMatch(const char* pattern, const char* name)
+{
+    const char* starP = nullptr;
+    const char* starN = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            starP = pattern++;
+            starN = name;
+        } else if (*pattern == '?' || *pattern == *name) {
+            ++pattern;
+            ++name;
+        } else if (starP) {
+            pattern = starP + 1;
+            name = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == '\0';
+}
+
+size_t LastSeparator(const std::string& path)
+{
+    return path.find_last_of("\\/");
+}
+
+bool WriteAll(HANDLE file, const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        DWORD chunk = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!::WriteFile(file, p, chunk, &written, nullptr) || written == 0) return false;
+        p += written;
+        size -= written;
+    }
+    return true;
+}
+
+std::wstring ToWide(const std::string& text)
+{
+    if (text.empty()) return std::wstring();
+    int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    if (n > 0) ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &w[0], n);
+    return w;
+}
+
+const DWORD kNone = INVALID_FILE_ATTRIBUTES;
+
+}  // namespace
+
+bool FileExists(const std::string& path)
+{
+    if (path.find_first_of("*?") != std::string::npos) return false;
+    DWORD a = ::GetFileAttributesA(path.c_str());
+    return a != kNone && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderExists(const std::string& path)
+{
+    if (path.find_first_of("*?") != std::string::npos) return false;
+    DWORD a = ::GetFileAttributesA(path.c_str());
+    return a != kNone && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<unsigned long> GetAttributes(const std::string& path)
+{
+    if (path.empty() || path.find_first_of("*?") != std::string::npos) return std::nullopt;
+    DWORD a = ::GetFileAttributesA(path.c_str());
+    if (a == kNone) return std::nullopt;
+    // "Normal" is the absence of bits, not a bit of its own.
+    return static_cast<unsigned long>(a & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+}
+
+bool SetAttributes(const std::string& path, unsigned long attributes)
+{
+    DWORD a = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY);
+    if (a == 0) a = FILE_ATTRIBUTE_NORMAL;
+    return ::SetFileAttributesA(path.c_str(), a) != FALSE;
+}
+
+bool CopyFile(const std::string& source, const std::string& destination, bool overwrite)
+{
+    return ::CopyFileA(source.c_str(), destination.c_str(), overwrite ? FALSE : TRUE) != FALSE;
+}
+
+bool DeleteFile(const std::string& path)
+{
+    return ::DeleteFileA(path.c_str()) != FALSE;
+}
+
+bool RenameFile(const std::string& oldPath, const std::string& newPath)
+{
+    return ::MoveFileA(oldPath.c_str(), newPath.c_str()) != FALSE;
+}
+
+// ---- directory listing ----
+
+DirListing::~DirListing() { Close(); }
+
+void DirListing::Close()
+{
+    if (find_ != INVALID_HANDLE_VALUE) ::FindClose(find_);
+    find_ = INVALID_HANDLE_VALUE;
+}
+
+bool DirListing::Accept(const WIN32_FIND_DATAA& data) const
+{
+    const DWORD special = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
+    if ((data.dwFileAttributes & special) & ~static_cast<DWORD>(mask_)) return false;
+    if (noDotNames_) {
+        std::string name = data.cFileName;
+        if (name == "." || name == "..") return true;
+        if (name.find('.') != std::string::npos) return false;
+        // The system may list more than a trailing-dot pattern asks for.
+        if (!WildMatch(namePattern_.c_str(), Lower(name).c_str())) return false;
+    }
+    return true;
+}
+
+std::string DirListing::First(const std::string& pattern, unsigned long attributeMask)
+{
+    Close();
+    mask_ = attributeMask;
+    noDotNames_ = false;
+    namePattern_.clear();
+    if (pattern.empty()) return std::string();
+
+    std::string p = pattern;
+    if (p.back() == '\\' || p.back() == '/') p += '*';
+
+    size_t sep = LastSeparator(p);
+    std::string name = sep == std::string::npos ? p : p.substr(sep + 1);
+    if (name.size() > 1 && name.back() == '.' && name.find_first_of("*?") != std::string::npos) {
+        // "*." and the like: names without an extension.
+        noDotNames_ = true;
+        std::string stem = name;
+        while (!stem.empty() && stem.back() == '.') stem.pop_back();
+        namePattern_ = Lower(stem);
+    }
+
+    WIN32_FIND_DATAA data{};
+    find_ = ::FindFirstFileA(p.c_str(), &data);
+    if (find_ == INVALID_HANDLE_VALUE) return std::string();
+    if (Accept(data)) return data.cFileName;
+    return Next();
+}
+
+std::string DirListing::Next()
+{
+    if (find_ == INVALID_HANDLE_VALUE) return std::string();
+    WIN32_FIND_DATAA data{};
+    while (::FindNextFileA(find_, &data)) {
+        if (Accept(data)) return data.cFileName;
+    }
+    Close();
+    return std::string();
+}
+
+namespace {
+DirListing& ProgramListing()
+{
+    static DirListing listing;
+    return listing;
+}
+}  // namespace
+
+std::string Dir(const std::string& pattern, unsigned long attributeMask)
+{
+    return ProgramListing().First(pattern, attributeMask);
+}
+
+std::string Dir()
+{
+    return ProgramListing().Next();
+}
+
+std::vector<std::string> ListNames(const std::string& pattern, unsigned long attributeMask)
+{
+    std::vector<std::string> names;
+    DirListing listing;
+    for (std::string n = listing.First(pattern, attributeMask); !n.empty(); n = listing.Next())
+        names.push_back(n);
+    return names;
+}
+
+// ---- drives ----
+
+std::vector<DriveInfo> Drives()
+{
+    std::vector<DriveInfo> drives;
+    DWORD mask = ::GetLogicalDrives();
+    for (int i = 0; i < 26; ++i) {
+        if (!(mask & (1u << i))) continue;
+        DriveInfo d;
+        d.DriveLetter = std::string(1, static_cast<char>('A' + i));
+        std::string root = d.DriveLetter + ":\\";
+        switch (::GetDriveTypeA(root.c_str())) {
+        case DRIVE_REMOVABLE: d.DriveType = DriveRemovable; break;
+        case DRIVE_FIXED: d.DriveType = DriveFixed; break;
+        case DRIVE_REMOTE: d.DriveType = DriveNetwork; break;
+        case DRIVE_CDROM: d.DriveType = DriveCdRom; break;
+        case DRIVE_RAMDISK: d.DriveType = DriveRamDisk; break;
+        default: d.DriveType = DriveUnknown; break;
+        }
+        drives.push_back(d);
+    }
+    return drives;
+}
+
+// ---- text files ----
+
+TextStream::TextStream(TextStream&& other) noexcept
+    : file_(other.file_), unicode_(other.unicode_), failed_(other.failed_)
+{
+    other.file_ = INVALID_HANDLE_VALUE;
+}
+
+TextStream& TextStream::operator=(TextStream&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        file_ = other.file_;
+        unicode_ = other.unicode_;
+        failed_ = other.failed_;
+        other.file_ = INVALID_HANDLE_VALUE;
+    }
+    return *this;
+}
+
+TextStream::~TextStream() { Close(); }
+
+bool TextStream::Write(const std::string& text)
+{
+    if (file_ == INVALID_HANDLE_VALUE) return false;
+    bool ok;
+    if (unicode_) {
+        std::wstring w = ToWide(text);
+        ok = WriteAll(file_, w.data(), w.size() * sizeof(wchar_t));
+    } else {
+        ok = WriteAll(file_, text.data(), text.size());
+    }
+    if (!ok) failed_ = true;
+    return ok;
+}
+
+bool TextStream::WriteLine(const std::string& text)
+{
+    return Write(text + "\r\n");
+}
+
+bool TextStream::Close()
+{
+    if (file_ == INVALID_HANDLE_VALUE) return false;
+    bool ok = ::CloseHandle(file_) != FALSE && !failed_;
+    file_ = INVALID_HANDLE_VALUE;
+    return ok;
+}
+
+std::optional<TextStream> CreateTextFile(const std::string& path, bool overwrite, bool unicode)
+{
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                             overwrite ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    TextStream stream;
+    stream.file_ = h;
+    stream.unicode_ = unicode;
+    if (unicode) {
+        static const unsigned char bom[2] = {0xFF, 0xFE};
+        if (!WriteAll(h, bom, sizeof bom)) stream.failed_ = true;
+    }
+    return std::optional<TextStream>(std::move(stream));
+}
+
+// ---- whole files ----
+
+std::optional<std::string> ReadFileBytes(const std::string& path, bool createIfMissing)
+{
+    DWORD access = createIfMissing ? (GENERIC_READ | GENERIC_WRITE) : GENERIC_READ;
+    pnt::UniqueFile file(::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       createIfMissing ? OPEN_ALWAYS : OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file && createIfMissing) {
+        // An existing read-only file cannot be opened for writing: read it.
+        file.reset(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
+    if (!file) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
+        if (got == 0) break;
+        bytes.append(buffer, got);
+    }
+    return bytes;
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    pnt::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    if (!WriteAll(file.get(), bytes.data(), bytes.size())) return false;
+    return ::CloseHandle(file.release()) != FALSE;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t sep = LastSeparator(path);
+    return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
+
+bool ReplaceFileAtomic(const std::string& tempPath, const std::string& path, bool keepTempOnFailure)
+{
+    DWORD target = ::GetFileAttributesA(path.c_str());
+    bool ok = false;
+    // A read-only or folder target is never replaced (the system refuses a
+    // read-only one too, but not under every account).
+    if (target == kNone || !(target & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        ok = ::MoveFileExA(tempPath.c_str(), path.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    if (!ok && !keepTempOnFailure) ::DeleteFileA(tempPath.c_str());
+    return ok;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes)
+{
+    DWORD old = ::GetFileAttributesA(path.c_str());
+    if (old != kNone && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) return false;
+
+    std::string folder = FolderOf(path);
+    char temp[MAX_PATH + 16] = {};
+    if (!::GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "pnt", 0, temp)) return false;
+
+    bool ok = false;
+    {
+        pnt::UniqueFile file(::CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file && WriteAll(file.get(), bytes.data(), bytes.size()) && ::FlushFileBuffers(file.get()))
+            ok = ::CloseHandle(file.release()) != FALSE;
+    }
+    if (ok && old != kNone) {
+        DWORD keep = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        ::SetFileAttributesA(temp, keep ? keep : FILE_ATTRIBUTE_NORMAL);
+    }
+    if (!ok) {
+        ::DeleteFileA(temp);
+        return false;
+    }
+    return ReplaceFileAtomic(temp, path, false);
+}
+
+}  // namespace FileSystem

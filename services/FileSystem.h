@@ -1,0 +1,157 @@
+// File-system services on plain Win32: existence tests, attributes, copy,
+// delete, rename, directory listings, drives, text files and whole-file
+// reads and writes, including the atomic replace that every rewrite of a
+// game's or the program's file goes through.
+//
+// Texts are single-byte system code page text. Every operation answers its
+// failure as a value (false, std::nullopt, an empty name); none throws.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace FileSystem {
+
+// Attribute bits as the program uses them.
+enum : unsigned long {
+    AttrNormal = 0,
+    AttrReadOnly = 1,
+    AttrHidden = 2,
+    AttrSystem = 4,
+    AttrDirectory = 16,
+    AttrArchive = 32,
+};
+
+// True when a file (not a folder) exists at the path. Wildcards never match.
+bool FileExists(const std::string& path);
+// True when a folder exists at the path.
+bool FolderExists(const std::string& path);
+
+// The path's attribute bits (all of them: links, compression, ... included);
+// std::nullopt when the path does not exist or cannot be queried.
+std::optional<unsigned long> GetAttributes(const std::string& path);
+// Sets the attribute bits exactly (32 leaves only the archive bit; 0 clears
+// every settable bit). False on failure.
+bool SetAttributes(const std::string& path, unsigned long attributes);
+
+// CopyFile and DeleteFile keep the names the program's callers use; the
+// system header's macros turn them into CopyFileA / DeleteFileA in this
+// namespace as well, consistently for every file that includes this header.
+
+// Copies a file; an existing destination is replaced when overwrite is set,
+// otherwise the copy fails. False on failure.
+bool CopyFile(const std::string& source, const std::string& destination, bool overwrite = true);
+// Deletes a file (a read-only file is not deleted). False on failure.
+bool DeleteFile(const std::string& path);
+// Renames or moves a file; fails when newPath exists. False on failure.
+bool RenameFile(const std::string& oldPath, const std::string& newPath);
+
+// A directory listing with first-call / next-call semantics.
+// First(pattern, mask): the pattern is a folder plus a name that may hold
+// "*" and "?" (a pattern ending in "\" lists the whole folder; a name ending
+// in "." such as "*." matches only names without a dot, and "." and "..").
+// Ordinary files (read-only and archive ones included) always match; hidden,
+// system and directory entries only when each of their bits is in the mask.
+// Answers the first matching name (without folder) or "" when none; Next()
+// answers the following ones, then "". A new First() replaces the listing
+// in progress.
+class DirListing {
+public:
+    DirListing() = default;
+    DirListing(const DirListing&) = delete;
+    DirListing& operator=(const DirListing&) = delete;
+    ~DirListing();
+
+    std::string First(const std::string& pattern, unsigned long attributeMask = AttrNormal);
+    std::string Next();
+    void Close();
+
+private:
+    bool Accept(const WIN32_FIND_DATAA& data) const;
+
+    HANDLE find_ = INVALID_HANDLE_VALUE;
+    unsigned long mask_ = 0;
+    std::string namePattern_;  // the pattern's name part, for the program's own match
+    bool noDotNames_ = false;  // name pattern ended in "."
+};
+
+// The program-wide listing of the runtime's file statement: Dir(pattern,
+// mask) starts it, Dir() continues it. One listing at a time, as callers of
+// that statement rely on (a new start replaces the one in progress).
+std::string Dir(const std::string& pattern, unsigned long attributeMask = AttrNormal);
+std::string Dir();
+
+// All names a pattern lists (see DirListing), in listing order.
+std::vector<std::string> ListNames(const std::string& pattern, unsigned long attributeMask = AttrNormal);
+
+// Drive types in the numbering the program uses.
+enum DriveKind : int {
+    DriveUnknown = 0,
+    DriveRemovable = 1,
+    DriveFixed = 2,
+    DriveNetwork = 3,
+    DriveCdRom = 4,
+    DriveRamDisk = 5,
+};
+struct DriveInfo {
+    std::string DriveLetter;  // "C"
+    int DriveType = DriveUnknown;
+};
+// The system's drives in letter order.
+std::vector<DriveInfo> Drives();
+
+// A text file written line by line. WriteLine adds CR LF. In unicode mode the
+// file is UTF-16 little-endian with a byte-order mark and each text (system
+// code page) is converted; otherwise the bytes are written as they are.
+class TextStream {
+public:
+    TextStream() = default;
+    TextStream(TextStream&& other) noexcept;
+    TextStream& operator=(TextStream&& other) noexcept;
+    TextStream(const TextStream&) = delete;
+    TextStream& operator=(const TextStream&) = delete;
+    ~TextStream();
+
+    bool Write(const std::string& text);
+    bool WriteLine(const std::string& text);
+    // Closes the file; false when a write or the close failed.
+    bool Close();
+    bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
+
+private:
+    friend std::optional<TextStream> CreateTextFile(const std::string&, bool, bool);
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    bool unicode_ = false;
+    bool failed_ = false;
+};
+// Creates the file (an existing one is replaced only when overwrite is set);
+// std::nullopt when it cannot be created.
+std::optional<TextStream> CreateTextFile(const std::string& path, bool overwrite, bool unicode = false);
+
+// The whole file as bytes; std::nullopt when it cannot be opened or read.
+// With createIfMissing a path that names no file gets an empty file (the
+// runtime's binary open does that) and reads as "".
+std::optional<std::string> ReadFileBytes(const std::string& path, bool createIfMissing = false);
+// Creates or truncates the file and writes the bytes (not atomic: for
+// scratch files; use WriteFileAtomic for files that must never be left
+// half-written). False on failure.
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// Writes the bytes to a temporary file in the same folder, flushes it and
+// moves it over path in one step (the old content stays until the new one is
+// complete). The temporary file is removed on failure. The new file gets the
+// old file's hidden/system/archive bits; a read-only target is not replaced.
+bool WriteFileAtomic(const std::string& path, const std::string& bytes);
+// Moves an already written tempPath over path in one step (replacing it,
+// write-through). On failure path is unchanged and tempPath is removed unless
+// keepTempOnFailure is set.
+bool ReplaceFileAtomic(const std::string& tempPath, const std::string& path, bool keepTempOnFailure = false);
+
+// The folder part of a path including its last "\" ("" when it has none).
+std::string FolderOf(const std::string& path);
+
+}  // namespace FileSystem

@@ -1,0 +1,388 @@
+#include "services/cPrivateProfile.h"
+
+#include <windows.h>
+
+#include "services/FileSystem.h"
+
+namespace {
+
+// Results longer than this are not asked for; the bound keeps a misbehaving
+// platform function from growing the buffer without end.
+const size_t kMaxBuffer = size_t(1) << 25;
+
+std::vector<std::string> SplitAtNul(const std::string& text)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t nul = text.find('\0', start);
+        if (nul == std::string::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, nul - start));
+        start = nul + 1;
+    }
+}
+
+// ---- the in-place writer ----
+
+enum class Encoding { Ansi, Utf8, Utf16Le, Utf16Be };
+
+std::wstring Widen(const std::string& text, UINT codePage)
+{
+    if (text.empty()) return std::wstring();
+    int n = ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &w[0], n);
+    return w;
+}
+
+std::string Narrow(const std::wstring& text, UINT codePage)
+{
+    if (text.empty()) return std::string();
+    int n = ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                  nullptr, nullptr);
+    std::string s(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &s[0], n, nullptr,
+                              nullptr);
+    return s;
+}
+
+// The file's text in its own code units, with what turns an argument into
+// those units and a piece of the file into UTF-16 for comparison.
+template <typename CharT>
+struct Units;
+
+template <>
+struct Units<char> {
+    UINT codePage;  // CP_ACP or CP_UTF8
+    std::string FromArgument(const std::string& s) const
+    {
+        return codePage == CP_ACP ? s : Narrow(Widen(s, CP_ACP), codePage);
+    }
+    std::wstring ToWide(const std::string& s) const { return Widen(s, codePage); }
+};
+
+template <>
+struct Units<wchar_t> {
+    std::wstring FromArgument(const std::string& s) const { return Widen(s, CP_ACP); }
+    std::wstring ToWide(const std::wstring& s) const { return s; }
+};
+
+template <typename CharT>
+bool IsBlank(CharT c)
+{
+    return c == CharT(' ') || c == CharT('\t');
+}
+
+template <typename CharT>
+void TrimRange(const std::basic_string<CharT>& t, size_t& begin, size_t& end)
+{
+    while (begin < end && IsBlank(t[begin])) ++begin;
+    while (end > begin && IsBlank(t[end - 1])) --end;
+}
+
+bool SameName(const std::wstring& a, const std::wstring& b)
+{
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
+}
+
+std::wstring TrimmedWide(const std::string& s)
+{
+    std::wstring w = Widen(s, CP_ACP);
+    size_t b = 0, e = w.size();
+    TrimRange(w, b, e);
+    return w.substr(b, e - b);
+}
+
+template <typename CharT>
+struct Line {
+    size_t begin;    // first unit of the line
+    size_t end;      // end of its text, before the line ending
+    size_t next;     // start of the next line (after the ending)
+};
+
+// Splits at CR LF, LF and lone CR, as the platform's reader does.
+template <typename CharT>
+std::vector<Line<CharT>> SplitLines(const std::basic_string<CharT>& t, size_t from)
+{
+    std::vector<Line<CharT>> lines;
+    size_t i = from;
+    while (i < t.size()) {
+        size_t b = i;
+        while (i < t.size() && t[i] != CharT('\r') && t[i] != CharT('\n')) ++i;
+        size_t e = i;
+        if (i < t.size()) {
+            if (t[i] == CharT('\r') && i + 1 < t.size() && t[i + 1] == CharT('\n'))
+                i += 2;
+            else
+                ++i;
+        }
+        lines.push_back({b, e, i});
+    }
+    return lines;
+}
+
+// Replaces or adds the key's line in the text; false when nothing changed.
+template <typename CharT>
+bool EditText(std::basic_string<CharT>& t, size_t bodyStart, const Units<CharT>& units,
+              const std::string& section, const std::string& key, const std::string& value)
+{
+    using Str = std::basic_string<CharT>;
+    const std::wstring wantSection = TrimmedWide(section);
+    const std::wstring wantKey = TrimmedWide(key);
+    Str keyText = units.FromArgument(key);
+    {
+        size_t b = 0, e = keyText.size();
+        TrimRange(keyText, b, e);
+        keyText = keyText.substr(b, e - b);
+    }
+    const Str valueText = units.FromArgument(value);
+    const Str sectionText = units.FromArgument(section);
+
+    std::vector<Line<CharT>> lines = SplitLines(t, bodyStart);
+
+    // The line ending new lines get: the file's first one, else CR LF.
+    Str eol;
+    for (const auto& l : lines) {
+        if (l.next > l.end) {
+            eol = t.substr(l.end, l.next - l.end);
+            break;
+        }
+    }
+    if (eol.empty()) eol = Str{CharT('\r'), CharT('\n')};
+
+    // Lines before the first header belong to the section without a name.
+    bool inSection = wantSection.empty();
+    bool sectionFound = inSection;
+    size_t anchor = SIZE_MAX;  // line after which a new key goes
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const Line<CharT>& l = lines[n];
+        size_t b = l.begin, e = l.end;
+        TrimRange(t, b, e);
+        if (b < e && t[b] == CharT('[')) {
+            size_t close = t.rfind(CharT(']'), e - 1);
+            if (close != Str::npos && close > b) {
+                if (inSection) break;  // the section ended without the key
+                size_t nb = b + 1, ne = close;
+                TrimRange(t, nb, ne);
+                if (SameName(units.ToWide(t.substr(nb, ne - nb)), wantSection)) {
+                    inSection = true;
+                    sectionFound = true;
+                    anchor = n;
+                }
+                continue;
+            }
+        }
+        if (!inSection || b == e || t[b] == CharT(';')) continue;
+
+        size_t eq = t.find(CharT('='), b);
+        if (eq != Str::npos && eq >= e) eq = Str::npos;
+        size_t kb = b, ke = eq == Str::npos ? e : eq;
+        TrimRange(t, kb, ke);
+        if (SameName(units.ToWide(t.substr(kb, ke - kb)), wantKey)) {
+            if (eq == Str::npos) {
+                // A bare "key" line is the key without a value.
+                Str add;
+                add += CharT('=');
+                add += valueText;
+                t.insert(ke, add);
+                return true;
+            }
+            size_t vb = eq + 1, ve = e;
+            TrimRange(t, vb, ve);
+            if (vb == ve && valueText.empty()) return false;
+            if (t.compare(vb, ve - vb, valueText) == 0) return false;
+            t.replace(vb, ve - vb, valueText);
+            return true;
+        }
+        anchor = n;
+    }
+
+    Str entry = keyText;
+    entry += CharT('=');
+    entry += valueText;
+
+    if (sectionFound && anchor != SIZE_MAX) {
+        const Line<CharT>& l = lines[anchor];
+        if (l.next > l.end)
+            t.insert(l.next, entry + t.substr(l.end, l.next - l.end));
+        else
+            t.insert(l.next, eol + entry);
+        return true;
+    }
+    if (sectionFound) {
+        // The unnamed section of a file whose first line is a header, or an
+        // empty file: the key goes at the very start.
+        t.insert(bodyStart, entry + eol);
+        return true;
+    }
+
+    Str add;
+    if (t.size() > bodyStart && t.back() != CharT('\n') && t.back() != CharT('\r')) add += eol;
+    add += CharT('[');
+    add += sectionText;
+    add += CharT(']');
+    add += eol;
+    add += entry;
+    add += eol;
+    t += add;
+    return true;
+}
+
+std::wstring BytesToUtf16(const std::string& bytes, size_t from, bool bigEndian)
+{
+    std::wstring w;
+    w.reserve((bytes.size() - from) / 2);
+    for (size_t i = from; i + 1 < bytes.size(); i += 2) {
+        unsigned char lo = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
+        unsigned char hi = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
+        w += static_cast<wchar_t>(lo | (hi << 8));
+    }
+    return w;
+}
+
+std::string Utf16ToBytes(const std::wstring& w, bool bigEndian)
+{
+    std::string bytes;
+    bytes.reserve(w.size() * 2);
+    for (wchar_t c : w) {
+        char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>((c >> 8) & 0xFF);
+        if (bigEndian) {
+            bytes += hi;
+            bytes += lo;
+        } else {
+            bytes += lo;
+            bytes += hi;
+        }
+    }
+    return bytes;
+}
+
+// A bare file name means a file in the Windows folder, as for the platform's
+// own profile functions.
+std::string ProfilePath(const std::string& path)
+{
+    if (path.find_first_of("\\/:") != std::string::npos) return path;
+    char windows[MAX_PATH] = {};
+    UINT n = ::GetWindowsDirectoryA(windows, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return path;
+    std::string dir(windows, n);
+    if (dir.back() != '\\') dir += '\\';
+    return dir + path;
+}
+
+}  // namespace
+
+std::string cPrivateProfile::TrimAtNull(const std::string& text)
+{
+    size_t nul = text.find('\0');
+    return nul == std::string::npos ? text : text.substr(0, nul);
+}
+
+std::vector<std::string> cPrivateProfile::GetListOfFiles(std::string szDirPath)
+{
+    if (!szDirPath.empty()) ::CharLowerBuffA(&szDirPath[0], static_cast<DWORD>(szDirPath.size()));
+    return FileSystem::ListNames(szDirPath, FileSystem::AttrNormal);
+}
+
+std::vector<std::string> cPrivateProfile::GetIniSectionNames(std::string szIniPath)
+{
+    size_t size = 255;
+    std::string buffer;
+    DWORD count = 0;
+    for (;;) {
+        size *= 2;
+        buffer.assign(size, '\0');
+        count = ::GetPrivateProfileSectionNamesA(&buffer[0], static_cast<DWORD>(size), szIniPath.c_str());
+        if (count == 0) return {};
+        if (count != size - 2 || size >= kMaxBuffer) break;
+    }
+    std::vector<std::string> names = SplitAtNul(buffer.substr(0, count));
+    names.pop_back();
+    return names;
+}
+
+std::vector<std::string> cPrivateProfile::GetIniSection(std::string szIniPath, std::string szSectionName)
+{
+    size_t size = 255;
+    std::string buffer;
+    DWORD count = 0;
+    for (;;) {
+        size *= 2;
+        buffer.assign(size, '\0');
+        count = ::GetPrivateProfileSectionA(szSectionName.c_str(), &buffer[0], static_cast<DWORD>(size),
+                                            szIniPath.c_str());
+        if (TrimAtNull(buffer).empty()) break;
+        if (count != size - 2 || size >= kMaxBuffer) break;
+    }
+    if (TrimAtNull(buffer).empty()) return {std::string()};
+    std::vector<std::string> entries = SplitAtNul(buffer.substr(0, count));
+    entries.pop_back();
+    while (entries.size() > 1 && entries.back().empty()) entries.pop_back();
+    if (entries.empty()) entries.push_back(std::string());
+    return entries;
+}
+
+std::string cPrivateProfile::GetIniStringValue(std::string szIniPath, std::string szSectionName,
+                                               std::string szSectionNameValue)
+{
+    size_t size = 255;
+    std::string buffer;
+    DWORD count = 0;
+    for (;;) {
+        size *= 2;
+        buffer.assign(size, '\0');
+        count = ::GetPrivateProfileStringA(szSectionName.c_str(), szSectionNameValue.c_str(), "", &buffer[0],
+                                           static_cast<DWORD>(size), szIniPath.c_str());
+        if (TrimAtNull(buffer).empty()) break;
+        if (count != size - 1 || size >= kMaxBuffer) break;
+    }
+    if (TrimAtNull(buffer).empty()) return std::string();
+    return buffer.substr(0, count);
+}
+
+void cPrivateProfile::SetIniStringValue(std::string szIniPath, std::string szSectionName,
+                                        std::string szSectionNameValue, std::string szSectionValue)
+{
+    if (szIniPath.empty()) return;
+    const std::string path = ProfilePath(szIniPath);
+
+    std::string bytes;
+    ::SetLastError(0);
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // Only a file that is not there is created; a missing folder or a
+        // denied query leaves everything as it is.
+        if (::GetLastError() != ERROR_FILE_NOT_FOUND) return;
+    } else {
+        // A file that cannot be written is left as it was.
+        if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return;
+        std::optional<std::string> read = FileSystem::ReadFileBytes(path);
+        if (!read) return;
+        bytes = std::move(*read);
+    }
+
+    bool changed = false;
+    if (bytes.size() >= 2 && (static_cast<unsigned char>(bytes[0]) == 0xFF || static_cast<unsigned char>(bytes[0]) == 0xFE) &&
+        static_cast<unsigned char>(bytes[1]) == (static_cast<unsigned char>(bytes[0]) ^ 0x01)) {
+        // UTF-16 with its byte-order mark (FF FE little-endian, FE FF big-endian).
+        bool bigEndian = static_cast<unsigned char>(bytes[0]) == 0xFE;
+        std::wstring text = BytesToUtf16(bytes, 2, bigEndian);
+        changed = EditText<wchar_t>(text, 0, Units<wchar_t>{}, szSectionName, szSectionNameValue,
+                                    szSectionValue);
+        if (changed) {
+            std::string odd = (bytes.size() % 2) ? bytes.substr(bytes.size() - 1) : std::string();
+            bytes = bytes.substr(0, 2) + Utf16ToBytes(text, bigEndian) + odd;
+        }
+    } else {
+        bool utf8 = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+        changed = EditText<char>(bytes, utf8 ? 3 : 0, Units<char>{static_cast<UINT>(utf8 ? CP_UTF8 : CP_ACP)}, szSectionName,
+                                 szSectionNameValue, szSectionValue);
+    }
+    if (!changed) return;
+    FileSystem::WriteFileAtomic(path, bytes);
+}

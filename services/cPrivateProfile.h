@@ -1,0 +1,47 @@
+// Every read and write of an INI-style file goes through this class. It keeps
+// no state and holds no open file: each operation names the file by its full
+// path and is complete when it returns.
+//
+// Reads sit on the system's private-profile functions. Writes use the class's
+// own in-place writer, which changes only the line of the key it writes (or
+// adds the key / section) and keeps every other byte of the file, its line
+// endings and its encoding (ANSI, UTF-8 with BOM, UTF-16 with BOM); the new
+// content replaces the file atomically.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class cPrivateProfile {
+public:
+    // Names (without folder) of the ordinary files matching the pattern
+    // (a folder plus a name with "*" and "?"); hidden, system files and
+    // folders are left out. No match: a list without elements.
+    std::vector<std::string> GetListOfFiles(std::string szDirPath);
+
+    // The file's section names in file order; missing file or no section:
+    // a list without elements.
+    std::vector<std::string> GetIniSectionNames(std::string szIniPath);
+
+    // The section's entries in file order, each "key=value" (blanks around
+    // key and value removed) or the bare text of a line without "="; comment
+    // and blank lines are not entries. Missing file, missing section or a
+    // section without entries: a list of exactly one element, "".
+    std::vector<std::string> GetIniSection(std::string szIniPath, std::string szSectionName);
+
+    // The key's value with one pair of enclosing quotes removed; section and
+    // key match without regard to case. Missing file, section or key: "".
+    std::string GetIniStringValue(std::string szIniPath, std::string szSectionName,
+                                  std::string szSectionNameValue);
+
+    // Writes the key's value: file, section and key are created when missing,
+    // an existing key's value is replaced where it stands, a new key goes to
+    // the end of its section. An empty value is written as "key=". A file that
+    // cannot be written (read-only, missing folder, no access) is left as it
+    // was; failures are not reported.
+    void SetIniStringValue(std::string szIniPath, std::string szSectionName,
+                           std::string szSectionNameValue, std::string szSectionValue);
+
+private:
+    static std::string TrimAtNull(const std::string& text);
+};

@@ -1,0 +1,241 @@
+#include "services/mFunctions.h"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include "services/FileSystem.h"
+#include "services/Handles.h"
+
+namespace mFunctions {
+
+namespace {
+
+// An environment value that brings its own %NAME% back would expand for
+// ever; a real path needs only a handful of expansions.
+const int kMaxExpansions = 64;
+
+std::string Lower(std::string s)
+{
+    if (!s.empty()) ::CharLowerBuffA(&s[0], static_cast<DWORD>(s.size()));
+    return s;
+}
+
+std::string Upper(std::string s)
+{
+    if (!s.empty()) ::CharUpperBuffA(&s[0], static_cast<DWORD>(s.size()));
+    return s;
+}
+
+struct FolderKeyword {
+    const char* keyword;  // lower case
+    int csidl;
+    bool lastComponentOnly;
+};
+
+const FolderKeyword kFolderKeywords[] = {
+    {"desktop", CSIDL_DESKTOP, false},
+    {"startmenuprograms", CSIDL_PROGRAMS, false},
+    {"docs", CSIDL_PERSONAL, false},
+    {"documents", CSIDL_PERSONAL, false},
+    {"mydocuments", CSIDL_PERSONAL, false},
+    {"my documents", CSIDL_PERSONAL, false},
+    {"favorites", CSIDL_FAVORITES, false},
+    {"startmenuprogramsstartup", CSIDL_STARTUP, false},
+    {"recent", CSIDL_RECENT, false},
+    {"sendto", CSIDL_SENDTO, false},
+    {"startmenu", CSIDL_STARTMENU, false},
+    {"nethood", CSIDL_NETHOOD, false},
+    {"fonts", CSIDL_FONTS, false},
+    {"templates", CSIDL_TEMPLATES, false},
+    {"allusersstartmenu", CSIDL_COMMON_STARTMENU, false},
+    {"allusersstartmenuprograms", CSIDL_COMMON_PROGRAMS, false},
+    {"allusersstartmenuprogramsstartup", CSIDL_COMMON_STARTUP, false},
+    {"allusersdesktop", CSIDL_COMMON_DESKTOPDIRECTORY, false},
+    {"applicationdata", CSIDL_APPDATA, false},
+    {"application data", CSIDL_APPDATA, false},
+    {"userapplicationdata", CSIDL_APPDATA, false},
+    {"printhood", CSIDL_PRINTHOOD, false},
+    {"localsettingsapplicationdata", CSIDL_LOCAL_APPDATA, false},
+    {"allusersfavorites", CSIDL_COMMON_FAVORITES, false},
+    {"localsettingstemporaryinternetfiles", CSIDL_INTERNET_CACHE, false},
+    {"cookies", CSIDL_COOKIES, false},
+    {"localsettingshistory", CSIDL_HISTORY, false},
+    {"allusersapplicationdata", CSIDL_COMMON_APPDATA, false},
+    {"windowsfolder", CSIDL_WINDOWS, false},
+    {"system32folder", CSIDL_SYSTEM, false},
+    {"programfiles", CSIDL_PROGRAM_FILES, false},
+    {"mydocumentsmypictures", CSIDL_MYPICTURES, false},
+    {"userprofilename", CSIDL_PROFILE, false},
+    {"commonfiles", CSIDL_PROGRAM_FILES_COMMON, false},
+    {"alluserstemplates", CSIDL_COMMON_TEMPLATES, false},
+    {"allusersdocuments", CSIDL_COMMON_DOCUMENTS, false},
+    {"allusersstartmenuprogramsadministrativetools", CSIDL_COMMON_ADMINTOOLS, false},
+    {"user", CSIDL_PROFILE, true},
+    {"username", CSIDL_PROFILE, true},
+};
+
+std::string EnvironmentValue(const std::string& name)
+{
+    std::string buffer(256, '\0');
+    for (;;) {
+        ::SetLastError(0);
+        DWORD n = ::GetEnvironmentVariableA(name.c_str(), &buffer[0], static_cast<DWORD>(buffer.size()));
+        if (n == 0) return std::string();
+        if (n < buffer.size()) return buffer.substr(0, n);
+        buffer.assign(n + 1, '\0');
+    }
+}
+
+// Windows paths cannot hold double quotes; callers sometimes hand the path
+// over quoted already.
+std::string WithoutQuotes(const std::string& path)
+{
+    std::string s;
+    for (char c : path)
+        if (c != '"') s += c;
+    return s;
+}
+
+std::string NotepadPath()
+{
+    char system[MAX_PATH] = {};
+    UINT n = ::GetSystemDirectoryA(system, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return std::string();
+    std::string path(system, n);
+    if (path.back() != '\\') path += '\\';
+    return path + "notepad.exe";
+}
+
+}  // namespace
+
+std::string NotepadCommandLine(const std::string& file)
+{
+    return "\"" + NotepadPath() + "\" \"" + WithoutQuotes(file) + "\"";
+}
+
+std::string ResolveRelativePath(std::string base, std::string relative)
+{
+    size_t drive = base.rfind(":\\");
+    if (drive != std::string::npos && drive >= 1) base = base.substr(drive - 1);
+
+    while (relative.compare(0, 3, "..\\") == 0) {
+        if (!base.empty() && base.back() == '\\') base.pop_back();
+        size_t last = base.rfind('\\');
+        base = last == std::string::npos ? std::string() : base.substr(0, last + 1);
+        relative.erase(0, 3);
+    }
+
+    bool relativeLeads = !relative.empty() && relative.front() == '\\';
+    bool baseEnds = !base.empty() && base.back() == '\\';
+    if (!relativeLeads && !baseEnds) base += '\\';
+    return base + relative;
+}
+
+std::string ExpandPathVariables(std::string& text)
+{
+    for (int round = 0; round < kMaxExpansions; ++round) {
+        size_t first = text.find('%');
+        if (first == std::string::npos) break;
+        size_t second = text.find('%', first + 1);
+        if (second == std::string::npos) break;
+        std::string name = text.substr(first + 1, second - first - 1);
+        std::string value = EnvironmentValue(name);
+        if (value.empty()) value = GetSpecialFolder(name);
+        text = text.substr(0, first) + value + text.substr(second + 1);
+    }
+    return text;
+}
+
+std::string GetSpecialFolder(const std::string& keyword)
+{
+    const std::string wanted = Lower(keyword);
+    const FolderKeyword* row = nullptr;
+    for (const FolderKeyword& k : kFolderKeywords) {
+        if (wanted == k.keyword) {
+            row = &k;
+            break;
+        }
+    }
+    if (!row) return keyword;
+
+    PIDLIST_ABSOLUTE items = nullptr;
+    if (::SHGetSpecialFolderLocation(nullptr, row->csidl, &items) != S_OK) return std::string();
+    char buffer[512] = {};
+    BOOL ok = ::SHGetPathFromIDListA(items, buffer);
+    ::CoTaskMemFree(items);
+    std::string path = ok ? std::string(buffer) : std::string();
+
+    // A folder's path has no trailing "\" (a drive root keeps it).
+    if (path.size() > 3 && path.back() == '\\') path.pop_back();
+    if (row->lastComponentOnly) {
+        size_t last = path.rfind('\\');
+        if (last != std::string::npos) path = path.substr(last + 1);
+    }
+    return path;
+}
+
+void SortFileNames(std::vector<std::string>& names, const std::string& suffix)
+{
+    auto key = [&suffix](const std::string& name) {
+        size_t keep = name.size() >= suffix.size() ? name.size() - suffix.size() : 0;
+        return Upper(name.substr(0, keep));
+    };
+    auto greater = [](const std::string& a, const std::string& b) {
+        size_t n = a.size() < b.size() ? a.size() : b.size();
+        for (size_t i = 0; i < n; ++i) {
+            unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+            if (ca != cb) return ca > cb;
+        }
+        return a.size() > b.size();
+    };
+    for (size_t i = 0; i < names.size(); ++i) {
+        for (size_t j = i + 1; j < names.size(); ++j) {
+            if (greater(key(names[i]), key(names[j]))) std::swap(names[i], names[j]);
+        }
+    }
+}
+
+std::vector<std::string> GetSubFolderList(const std::string& folder)
+{
+    std::vector<std::string> names;
+    FileSystem::DirListing listing;
+    for (std::string n = listing.First(Lower(folder), FileSystem::AttrDirectory); !n.empty(); n = listing.Next()) {
+        if (n.find('.') == std::string::npos) names.push_back(n);
+    }
+    return names;
+}
+
+bool ShellOpen(const std::string& file, int showCommand)
+{
+    HINSTANCE result = ::ShellExecuteA(nullptr, "open", file.c_str(), nullptr, nullptr, showCommand);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+bool OpenDocument(const std::string& file)
+{
+    const std::string path = WithoutQuotes(file);
+    if (ShellOpen(path, SW_SHOWNORMAL)) return true;
+
+    // Notepad from the system folder, started directly: no shell parses the
+    // command line, and the path is quoted once.
+    const std::string notepad = NotepadPath();
+    if (notepad.empty()) return false;
+    std::string commandLine = NotepadCommandLine(path);
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessA(notepad.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process))
+        return false;
+    pnt::UniqueProcess processHandle(process.hProcess);
+    pnt::UniqueHandleK threadHandle(process.hThread);
+    // Let the editor come to the front on its own; this program does not wait.
+    ::AllowSetForegroundWindow(process.dwProcessId);
+    return true;
+}
+
+}  // namespace mFunctions

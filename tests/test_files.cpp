@@ -1,0 +1,301 @@
+// File-system services: existence, attributes, copy/delete/rename, the
+// directory listing, drives, text files and the atomic replace.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <set>
+
+#include "services/FileSystem.h"
+#include "support/FsTestUtil.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+namespace fsys = FileSystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    fstest::TempFolder dir;
+    std::string P(const std::string& name) const { return dir / name; }
+
+    // The hidden bit needs a file system that keeps it; tests that depend on
+    // it skip where it is not kept.
+    bool HiddenBitKept()
+    {
+        std::string probe = P("hidden-probe");
+        fstest::WriteBytes(probe, "");
+        SetFileAttributesA(probe.c_str(), FILE_ATTRIBUTE_HIDDEN);
+        bool kept = (GetFileAttributesA(probe.c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0;
+        SetFileAttributesA(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(probe.c_str());
+        return kept;
+    }
+};
+
+TEST_F(FilesTest, FileExistsOnlyForFiles)
+{
+    ASSERT_TRUE(fstest::WriteBytes(P("a.txt"), "x"));
+    ASSERT_TRUE(fstest::MakeFolder(P("sub")));
+    EXPECT_TRUE(fsys::FileExists(P("a.txt")));
+    EXPECT_TRUE(fsys::FileExists(P("A.TXT")));
+    EXPECT_FALSE(fsys::FileExists(P("sub")));
+    EXPECT_FALSE(fsys::FileExists(P("missing.txt")));
+    EXPECT_FALSE(fsys::FileExists(P("*.txt")));
+    EXPECT_FALSE(fsys::FileExists(""));
+    EXPECT_TRUE(fsys::FolderExists(P("sub")));
+    EXPECT_FALSE(fsys::FolderExists(P("a.txt")));
+}
+
+TEST_F(FilesTest, Attributes)
+{
+    ASSERT_TRUE(fstest::WriteBytes(P("a.txt"), "x"));
+    ASSERT_TRUE(fstest::MakeFolder(P("sub")));
+    EXPECT_EQ(fsys::GetAttributes(P("missing")), std::nullopt);
+    ASSERT_TRUE(fsys::GetAttributes(P("sub")).has_value());
+    EXPECT_TRUE(*fsys::GetAttributes(P("sub")) & fsys::AttrDirectory);
+
+    ASSERT_TRUE(fsys::SetAttributes(P("a.txt"), fsys::AttrReadOnly | fsys::AttrArchive));
+    EXPECT_EQ(fsys::GetAttributes(P("a.txt")), fsys::AttrReadOnly | fsys::AttrArchive);
+    // 32 leaves only the archive bit: read-only is cleared.
+    ASSERT_TRUE(fsys::SetAttributes(P("a.txt"), fsys::AttrArchive));
+    EXPECT_EQ(fsys::GetAttributes(P("a.txt")), static_cast<unsigned long>(fsys::AttrArchive));
+    // 0 clears every bit; the system's "normal" value is no bit of its own.
+    // (Wine reports the archive bit on every file whatever is set.)
+    ASSERT_TRUE(fsys::SetAttributes(P("a.txt"), 0));
+    EXPECT_EQ(*fsys::GetAttributes(P("a.txt")) & ~static_cast<unsigned long>(fsys::AttrArchive), 0ul);
+    EXPECT_FALSE(fsys::SetAttributes(P("missing"), fsys::AttrArchive));
+
+    if (HiddenBitKept()) {
+        const unsigned long rhs = fsys::AttrReadOnly | fsys::AttrHidden | fsys::AttrSystem;
+        ASSERT_TRUE(fsys::SetAttributes(P("a.txt"), fsys::AttrHidden | fsys::AttrSystem));
+        EXPECT_EQ(*fsys::GetAttributes(P("a.txt")) & rhs, fsys::AttrHidden | fsys::AttrSystem);
+        ASSERT_TRUE(fsys::SetAttributes(P("a.txt"), fsys::AttrArchive));
+        EXPECT_EQ(fsys::GetAttributes(P("a.txt")), static_cast<unsigned long>(fsys::AttrArchive));
+    }
+}
+
+TEST_F(FilesTest, CopyDeleteRename)
+{
+    ASSERT_TRUE(fstest::WriteBytes(P("src"), "source"));
+    ASSERT_TRUE(fstest::WriteBytes(P("dst"), "old"));
+
+    EXPECT_FALSE(fsys::CopyFile(P("src"), P("dst"), false));
+    EXPECT_EQ(fstest::ReadBytes(P("dst")), "old");
+    EXPECT_TRUE(fsys::CopyFile(P("src"), P("dst")));
+    EXPECT_EQ(fstest::ReadBytes(P("dst")), "source");
+    EXPECT_FALSE(fsys::CopyFile(P("missing"), P("dst2")));
+
+    // Rename never replaces an existing file.
+    EXPECT_FALSE(fsys::RenameFile(P("src"), P("dst")));
+    EXPECT_EQ(fstest::ReadBytes(P("src")), "source");
+    EXPECT_TRUE(fsys::RenameFile(P("src"), P("moved")));
+    EXPECT_EQ(fstest::ReadBytes(P("moved")), "source");
+    EXPECT_FALSE(fsys::FileExists(P("src")));
+
+    EXPECT_TRUE(fsys::DeleteFile(P("moved")));
+    EXPECT_FALSE(fsys::FileExists(P("moved")));
+    EXPECT_FALSE(fsys::DeleteFile(P("moved")));
+    EXPECT_EQ(fstest::FolderEntries(dir.path()), Strings{"dst"});
+}
+
+class ListingTest : public FilesTest {
+protected:
+    void SetUp() override
+    {
+        for (const char* f : {"a.txt", "b.ini", "noext", "ro.txt", "hidden.txt"})
+            ASSERT_TRUE(fstest::WriteBytes(P(f), "x"));
+        ASSERT_TRUE(SetFileAttributesA(P("ro.txt").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+        ASSERT_TRUE(fstest::MakeFolder(P("sub")));
+        ASSERT_TRUE(fstest::MakeFolder(P("sub.old")));
+        hidden_ = HiddenBitKept();
+        if (hidden_) ASSERT_TRUE(SetFileAttributesA(P("hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
+        else DeleteFileA(P("hidden.txt").c_str());
+    }
+
+    static std::set<std::string> All(const std::string& pattern, unsigned long mask)
+    {
+        Strings names = fsys::ListNames(pattern, mask);
+        return std::set<std::string>(names.begin(), names.end());
+    }
+
+    bool hidden_ = false;
+};
+
+TEST_F(ListingTest, PatternsAndMasks)
+{
+    using Set = std::set<std::string>;
+    struct Case {
+        const char* pattern;
+        unsigned long mask;
+        Set expected;
+    } cases[] = {
+        {"*", 0, {"a.txt", "b.ini", "noext", "ro.txt"}},
+        {"", 0, {"a.txt", "b.ini", "noext", "ro.txt"}},  // the folder itself, ending in "\"
+        {"*.txt", 0, {"a.txt", "ro.txt"}},
+        {"*.TXT", 0, {"a.txt", "ro.txt"}},
+        {"?.txt", 0, {"a.txt"}},
+        {"B.INI", 0, {"b.ini"}},
+        {"*.none", 0, {}},
+        {"*", fsys::AttrDirectory, {".", "..", "a.txt", "b.ini", "noext", "ro.txt", "sub", "sub.old"}},
+        {"*.", fsys::AttrDirectory, {".", "..", "noext", "sub"}},
+        {"*.", 0, {"noext"}},
+        {"s*.", fsys::AttrDirectory, {"sub"}},
+        {"sub", 0, {}},
+        {"sub", fsys::AttrDirectory, {"sub"}},
+        {"nofolder\\*", fsys::AttrDirectory, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(All(dir.path() + c.pattern, c.mask), c.expected) << "pattern \"" << c.pattern << "\" mask " << c.mask;
+    }
+    if (hidden_) {
+        EXPECT_EQ(All(P("*.txt"), fsys::AttrHidden), (Set{"a.txt", "hidden.txt", "ro.txt"}));
+        // A hidden folder needs both bits in the mask.
+        ASSERT_TRUE(SetFileAttributesA(P("sub").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY));
+        EXPECT_EQ(All(P("su*"), fsys::AttrDirectory), (Set{"sub.old"}));
+        EXPECT_EQ(All(P("su*"), fsys::AttrDirectory | fsys::AttrHidden), (Set{"sub", "sub.old"}));
+    }
+}
+
+TEST_F(ListingTest, FirstAndNextCalls)
+{
+    fsys::DirListing listing;
+    std::string first = listing.First(P("*.txt"));
+    std::string second = listing.Next();
+    EXPECT_EQ((std::set<std::string>{first, second}), (std::set<std::string>{"a.txt", "ro.txt"}));
+    EXPECT_EQ(listing.Next(), "");
+    EXPECT_EQ(listing.Next(), "");
+    EXPECT_EQ(listing.First(P("*.none")), "");
+    EXPECT_EQ(listing.Next(), "");
+
+    // The program-wide listing: a new first call replaces the one in progress.
+    EXPECT_NE(fsys::Dir(P("*.txt")), "");
+    EXPECT_EQ(fsys::Dir(P("*.ini")), "b.ini");
+    EXPECT_EQ(fsys::Dir(), "");
+    EXPECT_EQ(fsys::Dir(), "");
+}
+
+TEST(Drives, FixedDriveCIsListedInLetterOrder)
+{
+    std::vector<fsys::DriveInfo> drives = fsys::Drives();
+    ASSERT_FALSE(drives.empty());
+    bool sawC = false;
+    for (size_t i = 0; i < drives.size(); ++i) {
+        ASSERT_EQ(drives[i].DriveLetter.size(), 1u);
+        EXPECT_GE(drives[i].DriveType, 0);
+        EXPECT_LE(drives[i].DriveType, 5);
+        if (i > 0) {
+            EXPECT_LT(drives[i - 1].DriveLetter, drives[i].DriveLetter);
+        }
+        if (drives[i].DriveLetter == "C") {
+            sawC = true;
+            EXPECT_EQ(drives[i].DriveType, fsys::DriveFixed);
+        }
+    }
+    EXPECT_TRUE(sawC);
+}
+
+TEST_F(FilesTest, TextFiles)
+{
+    {
+        std::optional<fsys::TextStream> s = fsys::CreateTextFile(P("ansi.txt"), true);
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->WriteLine("one"));
+        EXPECT_TRUE(s->WriteLine(""));
+        EXPECT_TRUE(s->WriteLine("two"));
+        EXPECT_TRUE(s->Close());
+    }
+    EXPECT_EQ(fstest::ReadBytes(P("ansi.txt")), "one\r\n\r\ntwo\r\n");
+
+    {
+        std::optional<fsys::TextStream> s = fsys::CreateTextFile(P("wide.reg"), true, true);
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->WriteLine("REGEDIT4"));
+        EXPECT_TRUE(s->Close());
+    }
+    EXPECT_EQ(fstest::ReadBytes(P("wide.reg")),
+              std::string("\xFF\xFER\0E\0G\0E\0D\0I\0T\0" "4\0\r\0\n\0", 22));
+
+    // Without overwrite an existing file is kept.
+    EXPECT_FALSE(fsys::CreateTextFile(P("ansi.txt"), false));
+    EXPECT_EQ(fstest::ReadBytes(P("ansi.txt")), "one\r\n\r\ntwo\r\n");
+    // With it, the file starts again.
+    {
+        std::optional<fsys::TextStream> s = fsys::CreateTextFile(P("ansi.txt"), true);
+        ASSERT_TRUE(s);
+        s->WriteLine("new");
+    }  // closed by its destructor
+    EXPECT_EQ(fstest::ReadBytes(P("ansi.txt")), "new\r\n");
+    EXPECT_FALSE(fsys::CreateTextFile(P("nofolder\\x.txt"), true));
+}
+
+TEST_F(FilesTest, WholeFileReadsAndWrites)
+{
+    const std::string binary("a\0b\xFF\r\n\x80z", 8);
+    EXPECT_TRUE(fsys::WriteFileBytes(P("bin"), binary));
+    EXPECT_EQ(fsys::ReadFileBytes(P("bin")), binary);
+    EXPECT_EQ(fsys::ReadFileBytes(P("missing")), std::nullopt);
+    EXPECT_FALSE(fsys::FileExists(P("missing")));
+    // The binary open creates a missing file empty.
+    EXPECT_EQ(fsys::ReadFileBytes(P("created"), true), std::string());
+    EXPECT_TRUE(fsys::FileExists(P("created")));
+    // ... and still reads a read-only one.
+    ASSERT_TRUE(SetFileAttributesA(P("bin").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(fsys::ReadFileBytes(P("bin"), true), binary);
+}
+
+TEST_F(FilesTest, AtomicWrite)
+{
+    EXPECT_TRUE(fsys::WriteFileAtomic(P("cfg.ini"), "first"));
+    EXPECT_EQ(fstest::ReadBytes(P("cfg.ini")), "first");
+    EXPECT_TRUE(fsys::WriteFileAtomic(P("cfg.ini"), "second, longer"));
+    EXPECT_TRUE(fsys::WriteFileAtomic(P("cfg.ini"), ""));
+    EXPECT_EQ(fstest::ReadBytes(P("cfg.ini")), "");
+    EXPECT_EQ(fstest::FolderEntries(dir.path()), Strings{"cfg.ini"}) << "no temporary file stays";
+
+    // Failures leave the target as it was and no temporary file behind.
+    ASSERT_TRUE(fstest::WriteBytes(P("ro.ini"), "keep"));
+    ASSERT_TRUE(SetFileAttributesA(P("ro.ini").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(fsys::WriteFileAtomic(P("ro.ini"), "lost"));
+    EXPECT_EQ(fstest::ReadBytes(P("ro.ini")), "keep");
+    ASSERT_TRUE(fstest::MakeFolder(P("folder")));
+    EXPECT_FALSE(fsys::WriteFileAtomic(P("folder"), "x"));
+    EXPECT_FALSE(fsys::WriteFileAtomic(P("nofolder\\x.ini"), "x"));
+    EXPECT_EQ(fstest::FolderEntries(dir.path()), (Strings{"cfg.ini", "folder", "ro.ini"}));
+
+    if (HiddenBitKept()) {
+        ASSERT_TRUE(SetFileAttributesA(P("cfg.ini").c_str(), FILE_ATTRIBUTE_HIDDEN));
+        EXPECT_TRUE(fsys::WriteFileAtomic(P("cfg.ini"), "hidden"));
+        EXPECT_EQ(fstest::ReadBytes(P("cfg.ini")), "hidden");
+        EXPECT_TRUE(GetFileAttributesA(P("cfg.ini").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    }
+}
+
+TEST_F(FilesTest, AtomicReplaceOfAWrittenTemporaryFile)
+{
+    ASSERT_TRUE(fstest::WriteBytes(P("game.cfg"), "old"));
+    ASSERT_TRUE(fstest::WriteBytes(P("Mod_Cfg.tmp"), "new"));
+    EXPECT_TRUE(fsys::ReplaceFileAtomic(P("Mod_Cfg.tmp"), P("game.cfg")));
+    EXPECT_EQ(fstest::FolderEntries(dir.path()), Strings{"game.cfg"});
+    EXPECT_EQ(fstest::ReadBytes(P("game.cfg")), "new");
+
+    // A read-only target is not replaced; the temporary file goes unless
+    // the caller keeps it.
+    ASSERT_TRUE(SetFileAttributesA(P("game.cfg").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(fstest::WriteBytes(P("Mod_Cfg.tmp"), "newer"));
+    EXPECT_FALSE(fsys::ReplaceFileAtomic(P("Mod_Cfg.tmp"), P("game.cfg"), true));
+    EXPECT_EQ(fstest::ReadBytes(P("Mod_Cfg.tmp")), "newer");
+    EXPECT_FALSE(fsys::ReplaceFileAtomic(P("Mod_Cfg.tmp"), P("game.cfg")));
+    EXPECT_EQ(fstest::FolderEntries(dir.path()), Strings{"game.cfg"});
+    EXPECT_EQ(fstest::ReadBytes(P("game.cfg")), "new");
+}
+
+TEST(FolderOf, KeepsTheLastSeparator)
+{
+    EXPECT_EQ(fsys::FolderOf("C:\\Games\\x.cfg"), "C:\\Games\\");
+    EXPECT_EQ(fsys::FolderOf("C:\\Games\\"), "C:\\Games\\");
+    EXPECT_EQ(fsys::FolderOf("x.cfg"), "");
+}
+
+}  // namespace
