@@ -5,6 +5,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <set>
+
+#include <tlhelp32.h>
 
 #include "services/mFunctions.h"
 #include "support/FsTestUtil.h"
@@ -213,17 +216,52 @@ TEST(OpenDocument, FallbackCommandLineQuotesThePathOnce)
 }
 
 // Started programs stay open when a display is there: these run only
-// without one, where the editor ends at once.
+// without one.
 bool HasDisplay()
 {
     char buffer[256];
     return GetEnvironmentVariableA("DISPLAY", buffer, sizeof buffer) > 0;
 }
 
+std::set<DWORD> NotepadProcesses()
+{
+    std::set<DWORD> ids;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return ids;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL ok = Process32First(snap, &entry); ok; ok = Process32Next(snap, &entry)) {
+        if (lstrcmpiA(entry.szExeFile, "notepad.exe") == 0) ids.insert(entry.th32ProcessID);
+    }
+    CloseHandle(snap);
+    return ids;
+}
+
+// Ends the editors a test started: even with the null display driver they
+// stay open, and a left-over editor keeps the test runner waiting on its
+// output.
+void EndEditorsStartedSince(const std::set<DWORD>& before, size_t expected)
+{
+    std::set<DWORD> started;
+    for (int i = 0; i < 40 && started.size() < expected; ++i) {
+        for (DWORD id : NotepadProcesses())
+            if (!before.count(id)) started.insert(id);
+        if (started.size() < expected) Sleep(50);
+    }
+    for (DWORD id : started) {
+        if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+            TerminateProcess(process, 0);
+            WaitForSingleObject(process, 2000);
+            CloseHandle(process);
+        }
+    }
+}
+
 TEST(OpenDocument, OpensWithTheAssociatedProgramOrNotepad)
 {
     if (HasDisplay()) GTEST_SKIP() << "a display is set: the editor would stay open";
     fstest::TempFolder dir;
+    const std::set<DWORD> editorsBefore = NotepadProcesses();
     ASSERT_TRUE(fstest::WriteBytes(dir / "recipe.txt", "x"));
     ASSERT_TRUE(fstest::WriteBytes(dir / "odd.pntunknown", "x"));
     // (Whether ".txt" has a program depends on the system; both ways open it.)
@@ -232,7 +270,7 @@ TEST(OpenDocument, OpensWithTheAssociatedProgramOrNotepad)
     // No program for the type: Notepad takes it.
     EXPECT_FALSE(mFunctions::ShellOpen(dir / "odd.pntunknown", SW_SHOWNORMAL));
     EXPECT_TRUE(mFunctions::OpenDocument(dir / "odd.pntunknown"));
-    Sleep(300);  // let the editors end before the folder goes
+    EndEditorsStartedSince(editorsBefore, 2);
 }
 
 }  // namespace

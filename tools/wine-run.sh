@@ -48,6 +48,18 @@ if [ ! -f "$WINEPREFIX/.pnt-ready" ]; then
   exec 9>&-
 fi
 
+# Without a display Wine refuses top-level windows unless the null driver
+# may stand in for X11; with a display, X11 is still taken first.
+if [ ! -f "$WINEPREFIX/.pnt-drivers" ]; then
+  exec 9>"$build/.wineprefix.lock"
+  flock 9
+  if [ ! -f "$WINEPREFIX/.pnt-drivers" ]; then
+    DISPLAY= wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d 'x11,null' /f </dev/null >/dev/null 2>&1 || true
+    touch "$WINEPREFIX/.pnt-drivers"
+  fi
+  exec 9>&-
+fi
+
 # Keep one server alive across the many short test processes of a run. The
 # prefix's own background processes (services, device manager) are started
 # by a first program whose output goes nowhere: they inherit its standard
@@ -66,4 +78,12 @@ case "$cwd" in
   "$build"|"$build"/*) ;;
   *) cd "$build" ;;
 esac
-exec wine "$winexe" "$@"
+# A program the tested program starts and leaves running (an editor, say)
+# inherits our output: write it to a file, so that whoever reads our output
+# sees its end when the tested program ends.
+out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+trap 'rm -f "$out"' EXIT
+rc=0
+wine "$winexe" "$@" >"$out" 2>&1 </dev/null || rc=$?
+cat "$out"
+exit $rc

@@ -1,0 +1,90 @@
+#include "mainwindow/GUI.h"
+
+namespace {
+
+// Design layout in twips, used until a skin is applied.
+constexpr double kWidth = 9600;
+constexpr double kHeight = 7200;
+
+}  // namespace
+
+GUI::GUI()
+    : forms::Form("GUI"),
+      BackGroundImage(*this, "BackGroundImage"),
+      DragFormBar(*this, "DragFormBar"),
+      Logo(*this, "Logo"),
+      TitleLabel(*this, "TitleLabel"),
+      GameList(*this, "GameList"),
+      ResListBox(*this, "ResListBox"),
+      PathLbl(*this, "PathLbl"),
+      StatusLbl(*this, "StatusLbl"),
+      BtnImageBox(*this, "BtnImageBox", kButtonCount),
+      BtnLabel(*this, "BtnLabel", kButtonCount),
+      Timer1(*this, "Timer1"),
+      Command1(*this, "Command1"),
+      Command2(*this, "Command2"),
+      Command3(*this, "Command3"),
+      Command4(*this, "Command4")
+{
+    SetCaption("Pantaro");
+    SetBorderStyle(forms::BorderStyle::None);
+    SetShowInTaskbar(true);
+    Move(0, 0, kWidth, kHeight);
+
+    BackGroundImage.Move(0, 0, kWidth, kHeight);
+    DragFormBar.Move(0, 0, kWidth, 375);
+
+    Logo.Move(240, 480, 1800, 900);
+
+    TitleLabel.Move(2160, 60, 5280, 315);
+    TitleLabel.SetBackStyle(0);
+    TitleLabel.SetAlignment(2);
+    TitleLabel.SetToolTipText("Double click to visit the Velkor website");
+
+    GameList.Move(240, 1500, 4800, 4200);
+    GameList.SetCheckBoxes(true);
+    GameList.AddColumn("Game List", 4800 - 350);
+    GameList.SetToolTipText("Right Click toggles between full list and detected list.");
+
+    ResListBox.Move(5280, 1500, 1800, 2700);
+    ResListBox.SetHideColumnHeaders(true);
+    ResListBox.AddColumn("Resolution", 1800 - 350);
+
+    PathLbl.Move(240, 5820, 6840, 255);
+    PathLbl.SetBackStyle(0);
+    StatusLbl.Move(240, 6180, 6840, 255);
+    StatusLbl.SetAlignment(2);
+
+    // Eight picture buttons in a column on the right, each caption centred
+    // over its picture.
+    for (int i = 0; i < kButtonCount; ++i) {
+        double top = 1500 + i * 600;
+        BtnImageBox(i).Move(7440, top, 1800, 480);
+        BtnLabel(i).Move(7440, top + 120, 1800, 255);
+        BtnLabel(i).SetBackStyle(0);
+        BtnLabel(i).SetAlignment(2);
+    }
+
+    Timer1.SetInterval(50);
+    Timer1.SetEnabled(true);
+
+    // Ellipse-tuning buttons: a small cross, never shown or enabled by design.
+    struct Pos {
+        forms::CommandButton* button;
+        double left, top;
+    };
+    for (const Pos& p : {Pos{&Command1, 1830, 3030}, Pos{&Command2, 1830, 3210}, Pos{&Command3, 1650, 3120},
+                         Pos{&Command4, 2010, 3120}}) {
+        p.button->Move(p.left, p.top, 195, 195);
+        p.button->SetVisible(false);
+        p.button->SetEnabled(false);
+    }
+}
+
+GUI& GUIForm()
+{
+    // Lives until the program ends (never destroyed, so no window is torn
+    // down during the process's own shutdown).
+    static GUI* form = new GUI();
+    return *form;
+}

@@ -1,0 +1,46 @@
+#include "recipes/GameList.h"
+
+#include <cctype>
+
+#include "mainwindow/GUI.h"
+#include "recipes/GameRecipe.h"
+#include "recipes/GameStatus.h"
+#include "recipes/RecipeReader.h"
+#include "services/Forms.h"
+#include "services/mFunctions.h"
+
+namespace mOptimize {
+
+namespace {
+
+bool IsTemplateName(const std::string& name)
+{
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper.find("_BLANK") != std::string::npos;
+}
+
+} // namespace
+
+void FillGameList()
+{
+    forms::ListView& list = GUIForm().GameList;
+    list.Clear();
+    if (list.ColumnCount() >= 1) list.SetColumnText(1, ShowAllGames ? "Supported Games" : "Modifiable Games");
+
+    std::vector<std::string> names = GetFileList(forms::AppPath() + "\\MODS\\*.txt");
+    mFunctions::SortFileNames(names, ".txt");
+
+    for (const std::string& name : names) {
+        CurrentGame = ReadRecipe(name);
+        if (IsTemplateName(name)) continue;
+        if (!ShowAllGames) {
+            const std::string verdict = GetGameDetectionColour();
+            if (verdict == "GREY" || verdict == "BLUE") continue;
+        }
+        forms::ListItem& item = list.Add(CurrentGame.GameName);
+        UpdateGameStatus(static_cast<std::int16_t>(item.Index()));
+    }
+}
+
+} // namespace mOptimize

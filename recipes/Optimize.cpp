@@ -1,0 +1,198 @@
+// The optimize engine.
+//
+// Safety rules beside the recipe's steps: a configuration file is changed
+// only after a verified backup of it exists (made now when it has none; an
+// existing backup is never replaced); a file the program cannot read, or a
+// UTF-16 file, is left alone; and every failure is collected and told in one
+// box at the end, so the user never takes a half-done optimize for a done one.
+#include "recipes/Optimize.h"
+
+#include <string>
+#include <vector>
+
+#include "mainwindow/GUI.h"
+#include "recipes/Backup.h"
+#include "recipes/CfgFile.h"
+#include "recipes/GameRecipe.h"
+#include "recipes/GameStatus.h"
+#include "recipes/ModMethods.h"
+#include "recipes/RecipeReader.h"
+#include "recipes/RegistryMods.h"
+#include "recipes/Shortcut.h"
+#include "services/Dialogs.h"
+#include "services/FileSystem.h"
+#include "services/cPrivateProfile.h"
+#include "skins/ButtonStates.h"
+
+namespace mOptimize {
+
+bool ConfirmResult = false;
+
+namespace {
+
+constexpr const char kProblemTitle[] = "PNT - Error Msg";
+
+cPrivateProfile& EngineProfile() {
+    static cPrivateProfile profile;
+    return profile;
+}
+
+std::string ErrorSuffix(DWORD code) { return code ? " (system error " + std::to_string(code) + ")" : std::string(); }
+
+bool SameContent(const std::string& a, const std::string& b) {
+    std::optional<std::string> x = FileSystem::ReadFileBytes(a);
+    std::optional<std::string> y = FileSystem::ReadFileBytes(b);
+    return x && y && *x == *y;
+}
+
+struct FileOutcome {
+    bool processed = false;  // the method ran on the file
+    bool changed = false;    // its content differs from before
+};
+
+// Backs up, reads, modifies and writes one configuration file.
+FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, std::string& lineEnding,
+                         std::vector<std::string>& problems) {
+    FileOutcome outcome;
+    const CfgFileEntry& entry = files[index];
+    const std::string& path = entry.Path;
+    if (path.empty()) return outcome;  // the blank entry of a recipe without files
+    const std::string backup = CfgBackupPath(files, index);
+    const bool existed = FileSystem::FileExists(path);
+    const std::optional<std::string> before = existed ? FileSystem::ReadFileBytes(path) : std::optional<std::string>();
+
+    CfgReadState state = CfgReadState::Read;
+    DWORD readError = 0;
+    CfgLines lines = ReadCfgFileLines(path, lineEnding, kCfgKeepAllBytes, &state, &readError);
+    if (state == CfgReadState::Utf16) {
+        problems.push_back(path + " was left unchanged: it is a UTF-16 text file, which the program does not rewrite.");
+        return outcome;
+    }
+    if (state == CfgReadState::Unreadable || (existed && !before)) {
+        problems.push_back(path + " was left unchanged: it could not be read" + ErrorSuffix(readError) + ".");
+        return outcome;
+    }
+
+    bool madeBackup = false;
+    if (existed && !backup.empty() && !FileSystem::FileExists(backup)) {
+        SetLastError(0);
+        bool copied = FileSystem::CopyFile(path, backup, false);
+        DWORD err = GetLastError();
+        if (!copied || !SameContent(path, backup)) {
+            if (copied) FileSystem::DeleteFile(backup);  // an incomplete copy is no backup
+            problems.push_back(path + " was left unchanged: its backup " + backup + " could not be made" +
+                               ErrorSuffix(copied ? 0 : err) + ".");
+            return outcome;
+        }
+        madeBackup = true;
+    }
+
+    outcome.processed = true;
+    const std::string method = GetModificationMethod(entry.Mods);
+    bool failed = false;
+    auto writeLines = [&](const CfgLines& newLines) {
+        CfgWriteError err;
+        if (!WriteCfgFileLines(path, newLines, &err)) {
+            failed = true;
+            problems.push_back(path + " was not changed: " + err.what + ErrorSuffix(err.code) + ".");
+        }
+    };
+    auto selfWriting = [&](const ModFailures& failures) {
+        for (const std::string& f : failures) problems.push_back(path + ": " + f);
+        if (!failures.empty()) failed = true;
+    };
+
+    if (method == kMethodLineNumber) {
+        ModifyByLineNumber(lines, entry.Mods, lineEnding);
+        writeLines(lines);
+    } else if (method == kMethodPrivProfile) {
+        selfWriting(ModifyByPrivProfile(path, entry.Mods));
+    } else if (method == kMethodReplaceCFG) {
+        ModifyByReplaceCFG(lines, entry.Mods);
+        writeLines(lines);
+    } else if (method == kMethodString) {
+        ModifyByString(lines, entry.Mods, lineEnding);
+        writeLines(lines);
+    } else if (method == kMethodStringInsert) {
+        ModifyByStringInsert(lines, entry.Mods, lineEnding);
+        writeLines(lines);
+    } else if (method == kMethodXML) {
+        selfWriting(ModifyByXML(path, entry.Mods));
+    } else if (method == kMethodInvalidXML) {
+        ModifyByInvalidXML(lines, path, entry.Mods);
+        writeLines(lines);
+    }
+
+    std::optional<std::string> after = FileSystem::ReadFileBytes(path);
+    outcome.changed = after && (!before || *after != *before);
+    // A backup made for a change that did not happen would tell the status
+    // the game is optimized; it equals the file, so nothing is lost.
+    if (madeBackup && failed && !outcome.changed && SameContent(path, backup)) FileSystem::DeleteFile(backup);
+    return outcome;
+}
+
+}  // namespace
+
+void OptimizeGame() {
+    if (!ConfirmResult) return;
+    ConfirmResult = false;
+
+    const GameRecipe& game = CurrentGame;
+    std::vector<std::string> problems;
+    std::vector<bool> processed(game.CfgFiles.size(), false);
+    bool anyChange = false;
+    std::string lineEnding;  // kept from file to file within the run
+
+    for (size_t i = 0; i < game.CfgFiles.size(); ++i) {
+        FileOutcome o = OptimizeFile(game.CfgFiles, i, lineEnding, problems);
+        processed[i] = o.processed;
+        anyChange = anyChange || o.changed;
+    }
+
+    if (!game.RegistryLines.empty() && !game.RegistryLines.front().empty()) {
+        RegistryRunResult r = BackupOrRestoreRegistry(false);
+        problems.insert(problems.end(), r.problems.begin(), r.problems.end());
+        anyChange = anyChange || r.valuesWritten > 0;
+    }
+
+    if (game.ForceModFilesToReadOnly) {
+        for (size_t i = 0; i < game.CfgFiles.size(); ++i) {
+            if (!processed[i]) continue;
+            const std::string& path = game.CfgFiles[i].Path;
+            std::optional<unsigned long> attrs = FileSystem::GetAttributes(path);
+            if (!attrs || (*attrs & FileSystem::AttrDirectory)) continue;
+            if (!(*attrs & FileSystem::AttrReadOnly)) FileSystem::SetAttributes(path, *attrs | FileSystem::AttrReadOnly);
+        }
+    }
+
+    GUI& gui = GUIForm();
+    if (forms::ListItem* res = gui.ResListBox.SelectedItem())
+        EngineProfile().SetIniStringValue(RecipeFilePath(game.GameName), "GAMERES", "RES", res->Text());
+
+    mFunctions::CreateDesktopShortcut();
+
+    if (anyChange) {
+        if (forms::ListItem* item = gui.GameList.SelectedItem()) item->SetForeColor(GO_Color);
+        gui.StatusLbl.SetBackColor(GO_Color);
+        gui.StatusLbl.SetCaption(StatusTextOptimized);
+    } else if (int selected = gui.GameList.SelectedIndex()) {
+        // Nothing was changed: show the state the game is really in.
+        UpdateGameStatus(static_cast<std::int16_t>(selected));
+    }
+
+    if (!problems.empty()) {
+        std::string text = anyChange ? "The game was optimized only in part:" : "The game was not optimized:";
+        text += "\r\n";
+        for (const std::string& p : problems) text += "\r\n" + p;
+        forms::MsgBox(text, forms::vbOKOnly | forms::vbExclamation, kProblemTitle);
+    }
+}
+
+void StartOptimization() {
+    OptimizeGame();
+    GUI& gui = GUIForm();
+    mSkinCustomize::SetButtonState(gui, 1, mSkinCustomize::kButtonEnabled, false);
+    mSkinCustomize::SetButtonState(gui, 0, mSkinCustomize::kButtonEnabled, false);
+}
+
+}  // namespace mOptimize

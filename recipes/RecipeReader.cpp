@@ -1,0 +1,544 @@
+#include "recipes/RecipeReader.h"
+
+#include <windows.h>
+
+#include <cctype>
+
+#include "recipes/Keywords.h"
+#include "services/FileSystem.h"
+#include "services/Forms.h"
+#include "services/Handles.h"
+#include "services/cPrivateProfile.h"
+#include "services/cRegistry.h"
+#include "services/mFunctions.h"
+
+namespace mOptimize {
+
+namespace {
+
+// How deep the sub-folder search may go below the folder it starts in. Game
+// folders nest a few levels; the bound keeps a search that starts high up
+// (a drive root) finite even where the file system loops.
+constexpr int kMaxSubfolderDepth = 12;
+// Folders one search may open at most, so that a search from a drive root
+// stays fast.
+constexpr int kMaxFoldersPerSearch = 20000;
+
+cPrivateProfile& RecipeProfile()
+{
+    static cPrivateProfile profile;
+    return profile;
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool ContainsNoCase(const std::string& text, const std::string& needle)
+{
+    return Upper(text).find(Upper(needle)) != std::string::npos;
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && Upper(text.substr(0, prefix.size())) == Upper(prefix);
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && Upper(text.substr(text.size() - suffix.size())) == Upper(suffix);
+}
+
+std::string TrimBlanks(const std::string& s)
+{
+    std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return std::string();
+    std::size_t e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+// A key path the registry class reads as a full path: a root name first and
+// no trailing "\". Anything else it would take relative to whatever root an
+// earlier call left behind, or answer with a message box.
+bool IsFullKeyPath(const std::string& keyPath)
+{
+    return !keyPath.empty() && keyPath.compare(0, 5, "HKEY_") == 0 && keyPath.back() != '\\';
+}
+
+// The program's own files that a wildcard configuration path must never
+// pick up: backups ("...original", including the ".original" names given to
+// files whose classic backup name is taken), the rewrite's temporary file
+// and the temporary files of the atomic writes (GetTempFileName with the
+// prefix "pnt": "pnt" and up to four hex digits, ".tmp").
+bool IsProgramOwnFile(const std::string& name)
+{
+    const std::string upper = Upper(name);
+    if (EndsWithNoCase(name, "original") || upper == "MOD_CFG.TMP") return true;
+    if (upper.size() < 8 || upper.size() > 11 || upper.compare(0, 3, "PNT") != 0 ||
+        upper.compare(upper.size() - 4, 4, ".TMP") != 0)
+        return false;
+    for (std::size_t i = 3; i < upper.size() - 4; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(upper[i]))) return false;
+    }
+    return true;
+}
+
+struct SearchBudget {
+    int foldersLeft = kMaxFoldersPerSearch;
+};
+
+// True when a file (not a folder) matching path exists; wildcards in the name
+// match any file, and a path ending in "\" is found when its folder holds a
+// file. Read-only, hidden, system and archive files count.
+bool ListingFinds(const std::string& path)
+{
+    // A plain name needs no listing: its attributes answer at a fraction of
+    // the cost.
+    if (!path.empty() && path.back() != '\\' && path.find_first_of("*?") == std::string::npos) {
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    FileSystem::DirListing listing;
+    const unsigned long mask = FileSystem::AttrReadOnly | FileSystem::AttrHidden |
+                               FileSystem::AttrSystem | FileSystem::AttrArchive;
+    return !listing.First(path, mask).empty();
+}
+
+bool FindBelow(const std::string& folder, const std::string& name, int depth, SearchBudget& budget,
+               std::string& found)
+{
+    if (depth > kMaxSubfolderDepth || budget.foldersLeft <= 0) return false;
+    --budget.foldersLeft;
+
+    // Each level owns its listing, so the nested search never disturbs the
+    // listing of the folder above it.
+    WIN32_FIND_DATAA data;
+    pnt::UniqueFind find(FindFirstFileA((folder + "*").c_str(), &data));
+    if (!find) return false;
+    do {
+        const std::string sub = data.cFileName;
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        if (sub == "." || sub == "..") continue;
+        // Links and junctions (and Wine's view of Unix symlinks) can lead
+        // back to an ancestor or to another drive: never entered.
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+        const std::string subFolder = folder + sub + "\\";
+        if (ListingFinds(subFolder + name)) {
+            found = subFolder + name;
+            return true;
+        }
+        if (FindBelow(subFolder, name, depth + 1, budget, found)) return true;
+    } while (budget.foldersLeft > 0 && FindNextFileA(find.get(), &data));
+    return false;
+}
+
+// A file named relative to an install folder (bin\foo.exe) whose own
+// folder does not exist there: the install folder's sub-folders are searched,
+// depth first, for the whole relative path (C:\Games\Foo with bin\foo.exe
+// finds C:\Games\Foo\Retail\bin\foo.exe).
+bool FindRelativeBelow(const std::string& folder, const std::string& relative, int depth, SearchBudget& budget,
+                       std::string& found)
+{
+    if (depth > kMaxSubfolderDepth || budget.foldersLeft <= 0) return false;
+    --budget.foldersLeft;
+    WIN32_FIND_DATAA data;
+    pnt::UniqueFind find(FindFirstFileA((folder + "*").c_str(), &data));
+    if (!find) return false;
+    do {
+        const std::string sub = data.cFileName;
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        if (sub == "." || sub == "..") continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+        const std::string subFolder = folder + sub + "\\";
+        if (ListingFinds(subFolder + relative)) {
+            found = subFolder + relative;
+            return true;
+        }
+        if (FindRelativeBelow(subFolder, relative, depth + 1, budget, found)) return true;
+    } while (budget.foldersLeft > 0 && FindNextFileA(find.get(), &data));
+    return false;
+}
+
+// Finds a file of the install folder: at its place or below its own folder
+// (FindFileInSubfolders), else, for a name with sub-folders whose folder is
+// not there, below the install folder.
+bool FindInstalledFile(const std::string& installFolder, const std::string& relative, std::string& path)
+{
+    if (FindFileInSubfolders(path)) return true;
+    const std::size_t lastSlash = relative.rfind('\\');
+    if (lastSlash == std::string::npos || lastSlash == 0 || installFolder.find(':') == std::string::npos ||
+        relative.find(':') != std::string::npos || relative.compare(0, 3, "..\\") == 0)
+        return false;
+    if (FileSystem::FolderExists(path.substr(0, path.rfind('\\')))) return false;
+    std::string folder = installFolder;
+    if (folder.back() != '\\') folder += '\\';
+    SearchBudget budget;
+    std::string found;
+    if (!FindRelativeBelow(folder, relative, 1, budget, found)) return false;
+    path = found;
+    return true;
+}
+
+// GetLocationFolder without the stand-in of CurrentGame's executable: the
+// reader passes the executable of the recipe it is reading, even when that
+// is empty, so that a game's folders never depend on the game read before.
+std::string LocationFolderOf(const std::string& location, const std::string& exeName)
+{
+    if (location.empty()) return std::string();
+    std::string folder = location;
+    if (!exeName.empty()) {
+        std::size_t at = Upper(folder).find(Upper(exeName));
+        if (at != std::string::npos) folder = folder.substr(0, at);
+    }
+    if (folder.find('.') != std::string::npos && FileSystem::FileExists(folder)) {
+        do {
+            folder.pop_back();
+        } while (!folder.empty() && folder.back() != '\\');
+    }
+    if (folder.empty() || folder.back() != '\\') folder += '\\';
+    return folder;
+}
+
+// The text between the first and the second "=" of a line ("" without "=").
+std::string SecondPiece(const std::string& line)
+{
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos) return std::string();
+    std::size_t second = line.find('=', eq + 1);
+    return second == std::string::npos ? line.substr(eq + 1) : line.substr(eq + 1, second - eq - 1);
+}
+
+CfgFileEntry BlankCfgEntry()
+{
+    CfgFileEntry entry;
+    entry.Mods.assign(1, std::string());
+    return entry;
+}
+
+// GAMELOC: the install location from the registry. The registry view of the
+// game's registry work follows the find: a value that exists only in the
+// 32-bit view belongs to a game whose keys live there.
+void ReadGameLocation(const std::string& value, GameRecipe& recipe)
+{
+    std::size_t lastSlash = value.rfind('\\');
+    if (lastSlash == std::string::npos) return;  // no key path: nothing to read
+    const std::string valueName = value.substr(lastSlash + 1);
+    std::string full = value;
+    if (StartsWithNoCase(full, "HKLM")) full = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft" + full.substr(4);
+    const std::string keyPath = full.substr(0, full.rfind('\\'));
+
+    RegText answer = RegText::Error();
+    if (!keyPath.empty() && IsFullKeyPath(keyPath)) {
+        if (Use64BitRegView != 0) {
+            Use64BitRegView = 1;
+            answer = RegAccess().GetStringValue(keyPath, valueName, 1);
+            if (!answer.HasValue()) {
+                answer = RegAccess().GetStringValue(keyPath, valueName, 0);
+                Use64BitRegView = 0;
+            }
+        } else {
+            answer = RegAccess().GetStringValue(keyPath, valueName, 1);
+        }
+    } else if (Use64BitRegView != 0) {
+        Use64BitRegView = 0;
+    }
+    recipe.GameFolder = answer.HasValue() ? StripQuotes(answer.Value()) : std::string();
+}
+
+bool NamesAFile(const std::string& location)
+{
+    std::size_t dot = location.rfind('.');
+    if (dot != std::string::npos && location.size() >= 4 && dot == location.size() - 4) return true;
+    return ContainsNoCase(location, ".exe") || ContainsNoCase(location, ".dll");
+}
+
+bool RequiredKeyExists(const std::string& regKeyMustExist)
+{
+    std::string keyPath;
+    std::string valueName;
+    std::size_t lastSlash = regKeyMustExist.rfind('\\');
+    if (lastSlash != std::string::npos) {
+        valueName = regKeyMustExist.substr(lastSlash + 1);
+        keyPath = regKeyMustExist.substr(0, lastSlash);
+    }
+    if (IsFullKeyPath(regKeyMustExist) && RegAccess().KeyExist(regKeyMustExist, Use64BitRegView).IsTrue())
+        return true;
+    return !keyPath.empty() && IsFullKeyPath(keyPath) &&
+           RegAccess().KeyValueExist(keyPath, valueName, Use64BitRegView).IsTrue();
+}
+
+std::vector<std::string> CfgMods(const RecipeSections& sections, const std::string& recipePath,
+                                 const std::string& section)
+{
+    std::vector<std::string> mods = sections.Get(section);
+    return ReplaceKeywordsInLines(mods, recipePath);
+}
+
+bool IsProfileSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1a';
+}
+
+} // namespace
+
+RecipeSections::RecipeSections(const std::string& path) : path_(path)
+{
+    std::optional<std::string> bytes = FileSystem::ReadFileBytes(path);
+    if (!bytes) return;  // unreadable now: cPrivateProfile gives its own answer
+    const std::string& text = *bytes;
+    // Byte-order marks and NUL bytes mean a Unicode file: the system reads
+    // it with its conversions, which this reader does not repeat.
+    if (text.find('\0') != std::string::npos || text.compare(0, 3, "\xEF\xBB\xBF") == 0 ||
+        text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0)
+        return;
+
+    // Lines before the first section line form a section without a name.
+    sections_.push_back(Section{std::string(), {}});
+    Section* current = &sections_.back();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::size_t b = start;
+        std::size_t e = end;
+        start = end + 1;
+        while (b < e && IsProfileSpace(text[b])) ++b;
+        while (e > b && IsProfileSpace(text[e - 1])) --e;
+        if (b == e) continue;
+        if (text[b] == '[') {
+            const std::size_t close = text.rfind(']', e - 1);
+            if (close != std::string::npos && close > b) {
+                sections_.push_back(Section{Upper(text.substr(b + 1, close - b - 1)), {}});
+                current = &sections_.back();  // (the vector's growth moves earlier sections only)
+                continue;
+            }
+        }
+        if (text[b] == ';') continue;  // comments are no entries
+        const std::size_t eq = text.find('=', b);
+        if (eq == std::string::npos || eq >= e) {
+            current->entries.push_back(text.substr(b, e - b));
+            continue;
+        }
+        std::size_t keyEnd = eq;
+        while (keyEnd > b && IsProfileSpace(text[keyEnd - 1])) --keyEnd;
+        std::size_t valueStart = eq + 1;
+        while (valueStart < e && IsProfileSpace(text[valueStart])) ++valueStart;
+        current->entries.push_back(text.substr(b, keyEnd - b) + "=" + text.substr(valueStart, e - valueStart));
+    }
+    parsed_ = true;
+}
+
+std::vector<std::string> RecipeSections::Get(const std::string& section) const
+{
+    if (!parsed_) return RecipeProfile().GetIniSection(path_, section);
+    const std::string wanted = Upper(section);
+    for (const Section& s : sections_) {
+        if (s.upperName != wanted) continue;
+        // The first section of that name answers, as the system's reader does.
+        if (s.entries.empty()) return std::vector<std::string>(1, std::string());
+        return s.entries;
+    }
+    return std::vector<std::string>(1, std::string());
+}
+
+cRegistry& RegAccess()
+{
+    static cRegistry registry;
+    return registry;
+}
+
+std::string RecipeFilePath(const std::string& file)
+{
+    std::string path = forms::AppPath() + "\\MODS\\" + file;
+    if (!ContainsNoCase(file, ".txt")) path += ".txt";
+    return path;
+}
+
+GameRecipe ReadRecipe(const std::string& file)
+{
+    GameRecipe recipe;
+    Use64BitRegView = cRegistry::Is64Bit() ? 1 : 0;
+
+    const std::string path = RecipeFilePath(file);
+    if (ContainsNoCase(file, "_BLANK") || !FileSystem::FileExists(path)) return recipe;
+
+    const RecipeSections sections(path);
+    recipe.HowToLines = sections.Get("HOWTO");
+
+    bool gameLocEmpty = false;
+    bool userLocEmpty = false;
+    for (const std::string& line : sections.Get("GAMEINFO")) {
+        std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = Upper(line.substr(0, eq));
+        const std::string value = TrimBlanks(line.substr(eq + 1));
+        if (key == "GAMELOC") {
+            gameLocEmpty = value.empty();
+            if (value.empty())
+                recipe.GameFolder.clear();
+            else
+                ReadGameLocation(value, recipe);
+        } else if (key == "GAMEEXE") {
+            recipe.GameExe = value;
+        } else if (key == "USERLOC") {
+            userLocEmpty = value.empty();
+            recipe.UserLoc = !value.empty() && FileSystem::FileExists(value) ? value : std::string();
+        } else if (key == "SHORTCUTICON") {
+            recipe.ShortcutIcon = value;
+        } else if (key == "SHORTCUTNAME") {
+            recipe.ShortcutName = value;
+        } else if (key == "SHORTCUTPARAMETERS") {
+            recipe.ShortcutParameters = ReplaceKeywords(value, path);
+        } else if (key == "SHORTCUTSTARTIN") {
+            recipe.ShortcutStartIn = ReplaceKeywords(value, path);
+        } else if (key == "LATESTPATCHREQ") {
+            recipe.LatestPatchReq = value;
+        } else if (key == "MSG1") {
+            recipe.Msg1 = value;
+        } else if (key == "REGKEYMUSTEXIST") {
+            recipe.RegKeyMustExist = value;
+        } else if (key == "NATIVEWIDEFRAMESUPPORT") {
+            recipe.NativeWideframeSupport = Upper(value) == "TRUE";
+        } else if (key == "FORCEMODFILESTOREADONLY") {
+            recipe.ForceModFilesToReadOnly = Upper(value) == "TRUE";
+        }
+    }
+    recipe.NoLocationInfo = gameLocEmpty && userLocEmpty;
+
+    // Install folder: a registry location wins over the user's one.
+    if (!recipe.GameFolder.empty() && NamesAFile(recipe.GameFolder)) {
+        std::size_t lastSlash = recipe.GameFolder.rfind('\\');
+        if (lastSlash != std::string::npos) recipe.GameFolder = recipe.GameFolder.substr(0, lastSlash);
+    }
+    recipe.GameFolder = LocationFolderOf(recipe.GameFolder.empty() ? recipe.UserLoc : recipe.GameFolder,
+                                         recipe.GameExe);
+    std::string exePath = mFunctions::ResolveRelativePath(recipe.GameFolder, recipe.GameExe);
+    std::string iconPath = mFunctions::ResolveRelativePath(recipe.GameFolder, recipe.ShortcutIcon);
+
+    const std::string installFolder = recipe.GameFolder;
+    if (!recipe.GameFolder.empty()) {
+        if (!FindInstalledFile(installFolder, recipe.GameExe, exePath)) {
+            recipe.GameFolder.clear();
+        } else {
+            std::size_t lastSlash = exePath.rfind('\\');
+            if (lastSlash != std::string::npos && lastSlash > 0) recipe.GameFolder = exePath.substr(0, lastSlash);
+            if (!recipe.ShortcutIcon.empty()) {
+                if (FindInstalledFile(installFolder, recipe.ShortcutIcon, iconPath))
+                    recipe.ShortcutIcon = iconPath;
+                else
+                    recipe.GameFolder.clear();
+            }
+            if (!recipe.RegKeyMustExist.empty() && !RequiredKeyExists(recipe.RegKeyMustExist))
+                recipe.GameFolder.clear();
+        }
+    }
+
+    std::vector<std::string> registryLines = sections.Get("REGISTRY");
+    recipe.RegistryLines = ReplaceKeywordsInLines(registryLines, path);
+
+    // Configuration files: a user location wins here.
+    const std::string base = LocationFolderOf(recipe.UserLoc.empty() ? recipe.GameFolder : recipe.UserLoc,
+                                              recipe.GameExe);
+    if (!base.empty()) {
+        for (const std::string& line : RemoveEmptyCfgEntries(sections.Get("CFG"))) {
+            std::size_t eq = line.find('=');
+            if (eq == std::string::npos) continue;  // the empty element of a section without paths
+            const std::string section = line.substr(0, eq);
+            std::string cfgPath = SecondPiece(line);
+            if (cfgPath.find('%') != std::string::npos) mFunctions::ExpandPathVariables(cfgPath);
+            if (cfgPath.find('%') == std::string::npos && cfgPath.find(':') == std::string::npos)
+                cfgPath = mFunctions::ResolveRelativePath(base, cfgPath);
+            FindFileInSubfolders(cfgPath);
+
+            if (cfgPath.find("*.") != std::string::npos) {
+                const std::string folder = cfgPath.substr(0, cfgPath.rfind('\\') + 1);
+                std::vector<std::string> names = GetFileList(cfgPath);
+                if (names.empty()) continue;
+                const std::vector<std::string> mods = CfgMods(sections, path, section);
+                for (const std::string& name : names) {
+                    CfgFileEntry entry;
+                    entry.Path = folder + name;
+                    entry.Kind = "MULTIPLE";
+                    entry.Mods = mods;
+                    recipe.CfgFiles.push_back(std::move(entry));
+                }
+            } else {
+                CfgFileEntry entry;
+                entry.Path = cfgPath;
+                entry.Kind = "SINGLE";
+                entry.Mods = CfgMods(sections, path, section);
+                recipe.CfgFiles.push_back(std::move(entry));
+            }
+        }
+    }
+    if (recipe.CfgFiles.empty()) recipe.CfgFiles.push_back(BlankCfgEntry());
+
+    std::size_t txt = Upper(file).find(".TXT");
+    recipe.GameName = (txt == std::string::npos || txt == 0) ? file : file.substr(0, txt);
+    return recipe;
+}
+
+std::string StripQuotes(const std::string& text)
+{
+    if (text.find('"') == std::string::npos) return text;
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        if (c != '"') result += c;
+    }
+    return result;
+}
+
+std::vector<std::string> RemoveEmptyCfgEntries(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        if (!SecondPiece(line).empty()) kept.push_back(line);
+    }
+    if (kept.empty()) kept.assign(1, std::string());
+    return kept;
+}
+
+std::vector<std::string> GetFileList(const std::string& pattern)
+{
+    std::vector<std::string> names;
+    for (std::string& name : FileSystem::ListNames(pattern, FileSystem::AttrNormal)) {
+        if (!IsProgramOwnFile(name)) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::string GetLocationFolder(const std::string& location, const std::string& exeName)
+{
+    return LocationFolderOf(location, exeName.empty() ? CurrentGame.GameExe : exeName);
+}
+
+std::string GetExistingFileName(const std::string& path)
+{
+    if (path.empty()) return std::string();
+    FileSystem::DirListing listing;
+    const unsigned long mask = FileSystem::AttrReadOnly | FileSystem::AttrHidden | FileSystem::AttrSystem;
+    return listing.First(path, mask);
+}
+
+bool FindFileInSubfolders(std::string& path)
+{
+    if (path.empty()) return false;
+    if (ListingFinds(path)) return true;
+
+    std::size_t lastSlash = path.rfind('\\');
+    if (lastSlash == std::string::npos) return false;
+    const std::string folder = path.substr(0, lastSlash + 1);
+    const std::string name = path.substr(lastSlash + 1);
+    if (folder.find(':') == std::string::npos) return false;
+
+    SearchBudget budget;
+    std::string found;
+    if (!FindBelow(folder, name, 1, budget, found)) return false;
+    path = found;
+    return true;
+}
+
+} // namespace mOptimize

@@ -1,0 +1,572 @@
+// The forms layer: windows and controls on plain Win32, in the shape the rest
+// of the program is written against (forms with Load/Activate/Resize/Unload
+// events, controls with Left/Top/Width/Height in twips, control arrays whose
+// events carry the member's Index).
+//
+// Model. Every control is a C++ object owned by its form (usually a member of
+// the form class) and keeps its properties itself, so a control can be set up
+// before its form's window exists and survives an unload; when the form
+// loads, the windows are made from those properties. Labels, images and
+// frames are windowless: the form paints them, hit-tests them topmost first
+// and gives the pressed element the mouse capture. Text boxes, buttons, check
+// boxes, list boxes and list views are real child windows of the form.
+//
+// Events are std::function members (OnClick, OnMouseDown, ...) on controls and
+// virtual Form_xxx methods on forms. They run on the one GUI thread, from the
+// form's window procedure; an exception thrown by a handler is caught there
+// and never crosses into the system.
+//
+// Controls order. Form::Controls() lists every control of the form in the
+// order the controls were constructed (declaration order of the members of a
+// form class; a control array's members by ascending index at the place the
+// array was declared), whatever container they sit in. Windowless elements
+// are stacked in that same order: a later one lies over an earlier one.
+// Windowed controls always lie over windowless ones.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace forms {
+
+class Form;
+class Control;
+
+// ---------------------------------------------------------------------------
+// Units: twips and pixels.
+
+// Twips per pixel from the screen's density (1440 / logical pixels per inch):
+// 15 at 96 dpi, 12 at 120 dpi.
+double TwipsPerPixelX();
+double TwipsPerPixelY();
+// The twips per pixel that a given density gives (1440 / dpi; 15 for dpi <= 0).
+double TwipsPerPixelForDpi(int dpi);
+// Replaces the measured density by a given one (dpi 0 goes back to the
+// measured one). For tests of the twips arithmetic; affects every later
+// conversion and the pixel height of fonts made afterwards.
+void SetScreenDpiOverride(int dpi);
+// The density in use (the override when set, else the desktop's LOGPIXELSX).
+int ScreenDpi();
+
+// The screen's size in twips.
+double ScreenWidth();
+double ScreenHeight();
+
+enum class ScaleUnit { Twips = 1, Pixels = 3 };
+// Converts a horizontal / vertical measure between twips and pixels (no rounding).
+double ScaleX(double value, ScaleUnit from, ScaleUnit to);
+double ScaleY(double value, ScaleUnit from, ScaleUnit to);
+// A twips measure as whole pixels, rounded to the nearest, halves to even.
+int TwipsToPixelsX(double twips);
+int TwipsToPixelsY(double twips);
+
+// ---------------------------------------------------------------------------
+// Colours: 32-bit, red in the low byte (R + 256 G + 65536 B). A value with the
+// top bit set names a system colour: 0x80000000 | COLOR_xxx (0x8000000F is the
+// button face).
+using Color = std::uint32_t;
+constexpr Color SystemColor(int index) { return 0x80000000u | static_cast<Color>(index); }
+// The COLORREF to draw with: system colours resolved through GetSysColor.
+COLORREF ResolveColor(Color c);
+
+// ---------------------------------------------------------------------------
+// Fonts.
+struct FontSpec {
+    std::string Name = "MS Sans Serif";
+    double Size = 8.25;  // points
+    bool Bold = false;
+    bool Italic = false;
+    bool operator==(const FontSpec& o) const {
+        return Name == o.Name && Size == o.Size && Bold == o.Bold && Italic == o.Italic;
+    }
+    bool operator!=(const FontSpec& o) const { return !(*this == o); }
+};
+
+// ---------------------------------------------------------------------------
+// Pictures (BMP, GIF, JPEG; also icons and PNG where the system reads them)
+// and cursors, loaded from files. Both are shared, immutable handles: copying
+// one shares the loaded image.
+class Picture {
+public:
+    Picture() = default;
+    bool IsEmpty() const { return !impl_; }
+    // Natural size in pixels and in twips.
+    int PixelWidth() const;
+    int PixelHeight() const;
+    double Width() const;   // twips
+    double Height() const;  // twips
+    // Draws the picture at its natural size with its top-left corner at (x, y)
+    // pixels; transparent parts of a GIF leave the background as it is.
+    void Draw(HDC dc, int x, int y) const;
+    // A bitmap handle owned by the picture (for button images); nullptr for
+    // an empty picture or one that is no bitmap.
+    HBITMAP Bitmap() const;
+    const std::string& SourcePath() const;
+
+    struct Impl;
+    explicit Picture(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+// Loads a picture file. An empty path gives the empty picture (clearing what
+// it is assigned to); a file that cannot be read or is no picture gives
+// nullopt, so a caller can skip the step.
+std::optional<Picture> LoadPicture(const std::string& path);
+
+class Cursor {
+public:
+    Cursor() = default;
+    bool IsEmpty() const { return !handle_; }
+    HCURSOR Handle() const;
+    struct Owner;
+    explicit Cursor(std::shared_ptr<Owner> h) : handle_(std::move(h)) {}
+private:
+    std::shared_ptr<Owner> handle_;
+};
+// Loads a ".cur" (or ".ani") cursor file; nullopt when it cannot be loaded.
+std::optional<Cursor> LoadCursorFile(const std::string& path);
+
+// ---------------------------------------------------------------------------
+// Events.
+
+// Mouse buttons and shift state as the handlers receive them.
+enum MouseButtonBits { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
+enum ShiftBits { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
+
+struct MouseEventArgs {
+    int Button = 0;  // the button that changed (down/up), or the buttons held (move)
+    int Shift = 0;
+    double X = 0;    // twips, relative to the control (or the form's client area)
+    double Y = 0;
+};
+
+using Handler = std::function<void()>;
+using MouseHandler = std::function<void(const MouseEventArgs&)>;
+using KeyHandler = std::function<void(int KeyCode, int Shift)>;
+using DragDropHandler = std::function<void(Control& Source, double X, double Y)>;
+
+// Runs an event handler on the GUI thread; an exception it throws is caught
+// and dropped (a failing step ends the handler, nothing more).
+void RaiseEvent(const std::function<void()>& call) noexcept;
+
+// ---------------------------------------------------------------------------
+// Controls.
+
+enum class ControlKind {
+    Label, Image, TextBox, CommandButton, CheckBox, Frame, ListBox, ListView, Timer, CommonDialog
+};
+
+// Something that holds controls: a form, or a frame inside a form. A
+// control's Left and Top are relative to its container's client area.
+class Container {
+public:
+    virtual ~Container() = default;
+    virtual Form& OwnerForm() = 0;
+    // The container's client origin in the form's client area, in twips.
+    virtual double OriginX() const = 0;
+    virtual double OriginY() const = 0;
+    // Whether the container itself is shown / enabled (a frame inside a
+    // hidden frame is hidden too).
+    virtual bool IsShown() const = 0;
+    virtual bool IsEnabledChain() const = 0;
+};
+
+class Control {
+public:
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    virtual ~Control();
+
+    ControlKind Kind() const { return kind_; }
+    // The toolkit's type name: "Label", "Image", "TextBox", "CommandButton",
+    // "CheckBox", "Frame", "ListBox", "ListView", "Timer", "CommonDialog".
+    const char* TypeName() const;
+
+    // Members of one control array share their Name and differ by Index;
+    // Index() is -1 for a control that is no array member.
+    const std::string& Name() const { return name_; }
+    int Index() const { return index_; }
+    bool IsArrayMember() const { return index_ >= 0; }
+
+    Form& Parent() const { return *form_; }
+    Container& OwnerContainer() const { return *container_; }
+
+    // Position and size in twips, relative to the container; fractions are
+    // kept as set (the window lands on the nearest pixel). Timers and common
+    // dialogs have none: HasGeometry() is false and the setters do nothing.
+    bool HasGeometry() const;
+    double Left() const { return left_; }
+    double Top() const { return top_; }
+    double Width() const { return width_; }
+    double Height() const { return height_; }
+    virtual void SetLeft(double v);
+    virtual void SetTop(double v);
+    virtual void SetWidth(double v);
+    virtual void SetHeight(double v);
+    // Sets the position and, when given, the size.
+    void Move(double left, double top, std::optional<double> width = std::nullopt,
+              std::optional<double> height = std::nullopt);
+
+    bool Visible() const { return visible_; }
+    virtual void SetVisible(bool v);
+    bool Enabled() const { return enabled_; }
+    virtual void SetEnabled(bool v);
+
+    // Font and colours. HasFont()/HasColors() say whether the kind shows them
+    // (images and timers do not); the values are kept either way.
+    bool HasFont() const;
+    const FontSpec& Font() const { return font_; }
+    void SetFont(const FontSpec& f);
+    void SetFontName(const std::string& name);
+    void SetFontSize(double points);
+    void SetFontBold(bool b);
+    void SetFontItalic(bool i);
+    double FontSize() const { return font_.Size; }
+
+    bool HasColors() const;
+    Color ForeColor() const { return foreColor_; }
+    Color BackColor() const { return backColor_; }
+    virtual void SetForeColor(Color c);
+    virtual void SetBackColor(Color c);
+
+    const std::string& ToolTipText() const { return toolTip_; }
+    void SetToolTipText(const std::string& text);
+
+    // DragMode 1 (automatic): a left press drags the control instead of
+    // raising its mouse events; the control under the pointer at the release
+    // gets OnDragDrop(source, X, Y) with the point in its own twips.
+    int DragMode() const { return dragMode_; }
+    void SetDragMode(int mode) { dragMode_ = mode; }
+
+    // MousePointer 99 shows MouseIcon over the control; 0 the default cursor.
+    int MousePointer() const { return mousePointer_; }
+    void SetMousePointer(int p) { mousePointer_ = p; }
+    const Cursor& MouseIcon() const { return mouseIcon_; }
+    void SetMouseIcon(const Cursor& c) { mouseIcon_ = c; }
+
+    // Keyboard focus (windowed controls); false when it cannot take it.
+    virtual bool SetFocus();
+    // Repaints the control now.
+    virtual void Refresh();
+
+    // The control's window; nullptr for windowless controls and while the
+    // form is not loaded.
+    HWND hWnd() const { return hwnd_; }
+    bool IsWindowless() const;
+
+    // The control's rectangle in the form's client area, in pixels.
+    RECT PixelRectInForm() const;
+    // Shown and enabled, taking the containers into account.
+    bool IsShownInForm() const;
+    bool IsEnabledInForm() const;
+
+    // Events common to the kinds that have them (which kinds raise which is
+    // said at each control class).
+    Handler OnClick;
+    Handler OnDblClick;
+    MouseHandler OnMouseDown;
+    MouseHandler OnMouseMove;
+    MouseHandler OnMouseUp;
+    DragDropHandler OnDragDrop;
+
+protected:
+    Control(Container& container, ControlKind kind, std::string name, int index);
+
+    // Window life of windowed controls (called by the form).
+    friend class Form;
+    friend struct FormAccess;
+    virtual void CreateWindowFor(HWND formWnd) {}
+    virtual void DestroyWindowFor();
+    // Windowless painting (called by the form, in stacking order).
+    virtual void Paint(HDC dc) {}
+    // Reflected notifications of windowed controls.
+    virtual bool OnCommand(WORD code) { return false; }
+    virtual bool OnNotify(NMHDR* hdr, LRESULT& result) { return false; }
+    virtual HBRUSH OnCtlColor(HDC dc) { return nullptr; }
+    // Property changes the subclass mirrors to its window.
+    virtual void ApplyFont() {}
+    virtual void ApplyColors() { Invalidate(); }
+    void UpdateWindowPlacement();
+    void Invalidate() const;
+    void SubclassWindow();
+    static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    virtual bool HandleSubclassed(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    HFONT FontHandle();
+
+    ControlKind kind_;
+    std::string name_;
+    int index_;
+    Form* form_;
+    Container* container_;
+    double left_ = 0, top_ = 0, width_ = 1200, height_ = 375;
+    bool visible_ = true;
+    bool enabled_ = true;
+    FontSpec font_;
+    Color foreColor_ = SystemColor(COLOR_WINDOWTEXT);
+    Color backColor_ = SystemColor(COLOR_BTNFACE);
+    std::string toolTip_;
+    int dragMode_ = 0;
+    int mousePointer_ = 0;
+    Cursor mouseIcon_;
+    HWND hwnd_ = nullptr;
+    struct FontCache;
+    std::unique_ptr<FontCache> fontCache_;
+};
+
+// A fixed set of alike controls sharing one name, indexed from 0.
+//   ControlArray<Image> BtnImageBox{*this, "BtnImageBox", 8};
+//   BtnImageBox(3).SetVisible(false);
+//   BtnImageBox.Handle(&Image::OnMouseDown,
+//                      [this](int Index, const MouseEventArgs& e) { ... });
+template <class T>
+class ControlArray {
+public:
+    ControlArray(Container& container, const std::string& name, int count) {
+        for (int i = 0; i < count; ++i) members_.push_back(std::make_unique<T>(container, name, i));
+    }
+    int Count() const { return static_cast<int>(members_.size()); }
+    int LBound() const { return 0; }
+    int UBound() const { return Count() - 1; }
+    // The member with that index; throws std::out_of_range for another one.
+    T& operator()(int index) const {
+        if (index < 0 || index >= Count()) throw std::out_of_range("control array index");
+        return *members_[static_cast<size_t>(index)];
+    }
+    // The member with that index, or nullptr.
+    T* Find(int index) const {
+        return (index < 0 || index >= Count()) ? nullptr : members_[static_cast<size_t>(index)].get();
+    }
+    // Installs one handler for an event of every member; the handler gets the
+    // member's Index first, then the event's own arguments.
+    template <class C, class... Args, class F>
+    void Handle(std::function<void(Args...)> C::*event, F handler) {
+        for (auto& m : members_) {
+            int i = m->Index();
+            (m.get()->*event) = [handler, i](Args... a) { handler(i, a...); };
+        }
+    }
+private:
+    std::vector<std::unique_ptr<T>> members_;
+};
+
+// ---------------------------------------------------------------------------
+// Forms.
+
+enum class BorderStyle { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3, FixedToolWindow = 4, SizableToolWindow = 5 };
+
+// How a form is being unloaded (Form_QueryUnload's UnloadMode).
+enum UnloadModes { FormControlMenu = 0, FormCode = 1 };
+
+class Form : public Container {
+public:
+    // Design properties are set in the derived form's constructor; nothing is
+    // created until Load() or Show().
+    explicit Form(std::string name);
+    ~Form() override;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    // --- life ---
+    // Creates the window (hidden) and its controls' windows, then runs
+    // Form_Load. True when the form is loaded afterwards (Form_Load may have
+    // unloaded it or ended the program).
+    bool Load();
+    bool IsLoaded() const { return hwnd_ != nullptr; }
+    // Shows the form, loading it first. Modeless: returns at once. Modal:
+    // the owner (when given) owns the form while it is shown, every other
+    // form of the program is disabled, and a nested message loop runs until
+    // the form is hidden or unloaded (or the program ends).
+    void Show();
+    void ShowModal(Form* owner = nullptr);
+    void Hide();
+    // Form_QueryUnload(Cancel, FormCode) then Form_Unload(Cancel), then the
+    // window goes. False when a handler cancelled.
+    bool Unload();
+    bool IsModalShowing() const { return modalDepth_ > 0; }
+
+    // --- geometry, twips (outer) ---
+    double Left() const;
+    double Top() const;
+    double Width() const;
+    double Height() const;
+    void SetLeft(double v);
+    void SetTop(double v);
+    void SetWidth(double v);
+    void SetHeight(double v);
+    void Move(double left, double top, std::optional<double> width = std::nullopt,
+              std::optional<double> height = std::nullopt);
+    // Inner (client) size, twips.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+    // Sets the outer size so that the client area has this size.
+    void SetClientSize(double scaleWidth, double scaleHeight);
+
+    // --- appearance ---
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& c);
+    BorderStyle GetBorderStyle() const { return border_; }
+    void SetBorderStyle(BorderStyle b) { border_ = b; }  // design time: before Load
+    // A form shown in the taskbar is an unowned top-level window with its own
+    // taskbar button; the others are owned by the program's hidden window.
+    bool ShowInTaskbar() const { return showInTaskbar_; }
+    void SetShowInTaskbar(bool b) { showInTaskbar_ = b; }  // design time
+    bool ControlBox() const { return controlBox_; }
+    void SetControlBox(bool b) { controlBox_ = b; }          // design time
+    Color BackColor() const { return backColor_; }
+    void SetBackColor(Color c);
+    const Picture& GetPicture() const { return picture_; }
+    void SetPicture(const Picture& p);
+    bool Visible() const;
+    bool Enabled() const;
+    void SetEnabled(bool e);
+    int MousePointer() const { return mousePointer_; }
+    void SetMousePointer(int p) { mousePointer_ = p; }
+    void SetMouseIcon(const Cursor& c) { mouseIcon_ = c; }
+
+    HWND hWnd() const { return hwnd_; }
+    // Every control of the form, in construction order (see the top of this file).
+    const std::vector<Control*>& Controls() const { return controls_; }
+    // The control with that name (and index, for an array member); nullptr when none.
+    Control* FindControl(const std::string& name, int index = -1) const;
+
+    bool SetFocus();
+    void Refresh();
+
+    // The windowless element at a point of the client area (pixels), topmost
+    // first; disabled elements are skipped by mouse delivery, not here.
+    Control* ElementAt(POINT clientPx) const;
+    // The control (windowed first, then windowless) under a point of the
+    // client area, as the drop target of a drag.
+    Control* ControlAt(POINT clientPx) const;
+
+    // Container
+    Form& OwnerForm() override { return *this; }
+    double OriginX() const override { return 0; }
+    double OriginY() const override { return 0; }
+    bool IsShown() const override { return true; }
+    bool IsEnabledChain() const override { return true; }
+
+    // The form whose window this is (nullptr for other windows).
+    static Form* FromHandle(HWND wnd);
+
+    // The window procedure of every form (registered by the toolkit).
+    static LRESULT CALLBACK WndProc_(HWND, UINT, WPARAM, LPARAM);
+
+protected:
+    // --- events (override in the form class) ---
+    virtual void Form_Load() {}
+    // The form became the program's active form: shown first, or activated
+    // after another of the program's windows was (switching to another
+    // program and back raises nothing).
+    virtual void Form_Activate() {}
+    virtual void Form_Resize() {}
+    // The pointer moved over the form's own surface (not over a control).
+    virtual void Form_MouseMove(const MouseEventArgs& e) {}
+    virtual void Form_MouseDown(const MouseEventArgs& e) {}
+    virtual void Form_MouseUp(const MouseEventArgs& e) {}
+    virtual void Form_QueryUnload(bool& Cancel, int UnloadMode) {}
+    virtual void Form_Unload(bool& Cancel) {}
+
+private:
+    friend class Control;
+    friend struct FormAccess;
+    friend void EndProgram(int);
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+    void Register(Control* c);
+    void Unregister(Control* c);
+    void DestroyWithoutEvents();
+    void WindowGone();
+    void ApplyGeometry();
+    void ReadGeometryFromWindow();
+    void PaintForm(HDC dc, const RECT& clip);
+    void HandleMouse(UINT msg, WPARAM wp, LPARAM lp);
+    void UpdateToolTip(Control* c);
+    void RemoveToolTip(Control* c);
+    bool UpdateCursor();
+    void RunModalLoop();
+    void InvalidateElement(const Control* c);
+    void BeginDrag(Control* c);
+    void EndDrag(POINT clientPx);
+
+    std::string name_;
+    std::string caption_;
+    BorderStyle border_ = BorderStyle::Sizable;
+    bool showInTaskbar_ = true;
+    bool controlBox_ = true;
+    double left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
+    Color backColor_ = SystemColor(COLOR_BTNFACE);
+    Picture picture_;
+    bool enabled_ = true;
+    int mousePointer_ = 0;
+    Cursor mouseIcon_;
+    HWND hwnd_ = nullptr;
+    HWND toolTip_ = nullptr;
+    std::vector<Control*> controls_;
+    int modalDepth_ = 0;
+    bool applyingGeometry_ = false;
+    bool inResize_ = false;
+    Control* capture_ = nullptr;  // element that got the press
+    Control* dragging_ = nullptr; // control being dragged (DragMode 1)
+    bool captureActive_ = false;
+    bool loadDone_ = false;
+    bool shownOnce_ = false;
+    Control* pressedForClick_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// The program.
+
+// Processes the window messages that are waiting, then returns.
+void DoEvents();
+// Runs the program's message loop until no form is loaded any more or the
+// program ends.
+void RunMessageLoop();
+// Ends the program: every window goes without its QueryUnload/Unload events,
+// then the end action runs (by default the process exits with exitCode).
+void EndProgram(int exitCode = 0);
+// Tests replace the end action so that the test process goes on; the windows
+// are closed all the same. Pass nullptr to restore the exit.
+void SetEndProgramHook(std::function<void(int exitCode)> hook);
+// True once EndProgram has run (modal loops return, Show does nothing).
+bool ProgramEnded();
+// Clears the ended state (tests only).
+void ResetProgramEnded();
+
+// Every loaded form, in load order.
+std::vector<Form*> LoadedForms();
+
+// The folder of the program's executable, without a trailing "\".
+std::string AppPath();
+// Tests point the program folder elsewhere ("" goes back to the real one).
+void SetAppPathOverride(const std::string& path);
+
+// The program's major and minor version.
+int AppMajor();
+int AppMinor();
+
+// True when another copy of this program (the same executable) is running.
+// The first call claims the program's instance marker; a running copy's
+// window is brought to the front when it has one.
+bool AppPrevInstance();
+
+// Starts a program from a command line with the given show mode (1 normal
+// and focused); answers its process id, 0 when it could not be started.
+DWORD StartProgram(const std::string& commandLine, int showMode = SW_SHOWNORMAL);
+// Brings the top-level window of a started process to the front, waiting up
+// to timeoutMs for it to appear. False when it did not.
+bool ActivateProgram(DWORD processId, DWORD timeoutMs = 5000);
+// Starts a command line with a hidden window and waits for it to end;
+// answers its exit code, nullopt when it could not be started.
+std::optional<DWORD> RunHiddenAndWait(const std::string& commandLine);
+
+}  // namespace forms

@@ -1,0 +1,50 @@
+// Pieces of the forms layer shared by its own source files; not for callers.
+#pragma once
+
+#include "services/Forms.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <string>
+
+namespace forms {
+
+// Form internals that the controls reach (the form keeps them private).
+struct FormAccess {
+    static void BeginDrag(Form& f, Control* c) { f.BeginDrag(c); }
+    static void InvalidateElement(Form& f, const Control* c) { f.InvalidateElement(c); }
+    static void UpdateToolTip(Form& f, Control* c) { f.UpdateToolTip(c); }
+    static void RemoveToolTip(Form& f, Control* c) { f.RemoveToolTip(c); }
+    static void CreateControlWindow(Control& c, HWND formWnd) { c.CreateWindowFor(formWnd); }
+};
+
+namespace detail {
+
+// Common controls and OLE (picture loading) are set up once, on first use.
+void EnsureToolkitInit();
+
+// Nearest whole number, halves to even.
+inline long RoundEven(double v) { return std::lrint(v); }
+
+// The keyboard's shift state as events carry it (1 shift, 2 ctrl, 4 alt).
+int ShiftState();
+// The mouse buttons held, from a mouse message's wParam (1 left, 2 right, 4 middle).
+int ButtonsFromKeys(WPARAM wp);
+
+// A font for a FontSpec at the density in use.
+HFONT CreateFontFor(const FontSpec& spec, bool forceBold = false);
+
+// Marks a child window as the window of a control, so that the form can
+// reflect notifications to it.
+void AttachControl(HWND wnd, Control* c);
+Control* ControlFromWindow(HWND wnd);
+
+// Child window ids.
+int NextChildId();
+
+// Mouse arguments for a point of a control's window (client pixels).
+MouseEventArgs MouseArgsAt(const Control& c, int button, int xPx, int yPx);
+
+}  // namespace detail
+}  // namespace forms

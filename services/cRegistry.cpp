@@ -1,0 +1,733 @@
+#include "services/cRegistry.h"
+
+#include "services/Dialogs.h"
+#include "services/Handles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The access masks of the three kinds of use. KEY_WOW64_64KEY is added for
+// the 64-bit view.
+constexpr REGSAM kCreateDeleteMask = KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY |
+                                     KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY | KEY_CREATE_LINK;  // 0x3F
+constexpr REGSAM kReadMask = KEY_READ;                                                          // 0x20019
+constexpr REGSAM kWriteMask = KEY_WRITE;                                                        // 0x20006
+
+// Key names are at most 255 characters; one more for the NUL.
+constexpr DWORD kNameBuffer = 256;
+constexpr DWORD kStringBuffer = 65535;
+
+// The class's boxes: OK button and the program's title.
+void ShowBox(const std::string& text)
+{
+    forms::MsgBox(text, forms::vbOKOnly);
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string TrimBlanks(const std::string& s)
+{
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    const size_t last = s.find_last_not_of(' ');
+    return s.substr(first, last - first + 1);
+}
+
+// Split at every occurrence of the delimiter, empty parts kept; an empty
+// delimiter leaves the text whole.
+std::vector<std::string> Split(const std::string& text, const std::string& delimiter)
+{
+    std::vector<std::string> parts;
+    if (delimiter.empty()) {
+        parts.push_back(text);
+        return parts;
+    }
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(delimiter, start);
+        if (at == std::string::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, at - start));
+        start = at + delimiter.size();
+    }
+}
+
+// The cleaning of a string read: blanks off both ends, cut at the first NUL,
+// then cut before the first control character below 10 (the tab included).
+std::string CleanReadText(const std::string& raw)
+{
+    std::string s = TrimBlanks(raw);
+    const size_t nul = s.find('\0');
+    if (nul != std::string::npos) s.resize(nul);
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (static_cast<unsigned char>(s[i]) < 10) {
+            s.resize(i);
+            break;
+        }
+    }
+    return s;
+}
+
+std::string TwoHexDigits(unsigned char c)
+{
+    char buf[3];
+    std::snprintf(buf, sizeof buf, "%02X", c);
+    return buf;
+}
+
+}  // namespace
+
+cRegistry::cRegistry() : is64Bit_(Is64Bit()) {}
+
+void cRegistry::SetDisplayErrorMsg(bool vNewValue)
+{
+    displayErrorMsg_ = vNewValue;
+}
+
+bool cRegistry::Is64Bit()
+{
+    using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
+    // Looked up at run time: old Windows has no such function.
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    if (!kernel) return false;
+    auto fn = reinterpret_cast<IsWow64ProcessFn>(GetProcAddress(kernel, "IsWow64Process"));
+    if (!fn) return false;
+    BOOL wow64 = FALSE;
+    if (!fn(GetCurrentProcess(), &wow64)) return false;
+    return wow64 != FALSE;
+}
+
+HKEY cRegistry::GetRootKeyHandle(const std::string& name)
+{
+    static const struct {
+        const char* name;
+        HKEY key;
+    } roots[] = {
+        {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+        {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+        {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+        {"HKEY_USERS", HKEY_USERS},
+        {"HKEY_PERFORMANCE_DATA", HKEY_PERFORMANCE_DATA},
+        {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG},
+        {"HKEY_DYN_DATA", HKEY_DYN_DATA},
+    };
+    for (const auto& r : roots)
+        if (name == r.name) return r.key;
+    return nullptr;
+}
+
+cRegistry::KeyPath cRegistry::ParseKeyPath(const std::string& path)
+{
+    is64Bit_ = Is64Bit();
+    KeyPath kp;
+    const bool wellFormed = path.compare(0, 5, "HKEY_") == 0 && path.back() != '\\';
+    if (!wellFormed) {
+        // A relative path: below the current root, if there is one.
+        if (!currentRoot_) ShowBox("Incorrect Format:\n\n" + path);
+        kp.root = currentRoot_;
+        kp.subKey = path;
+        return kp;
+    }
+    const size_t bs = path.find('\\');
+    if (bs == std::string::npos) {
+        currentRoot_ = GetRootKeyHandle(path);
+    } else {
+        currentRoot_ = GetRootKeyHandle(path.substr(0, bs));
+        kp.subKey = path.substr(bs + 1);
+    }
+    kp.root = currentRoot_;
+    return kp;
+}
+
+std::string cRegistry::GetErrorText(long code)
+{
+    switch (code) {
+    case 2: return "Bad Key Name";
+    case 4: return "Can't Read Key";
+    case 5: return "Access to this key is denied";
+    case 8:
+    case 14: return "Out of memory";
+    case 87: return "Invalid Parameter";
+    case 234: return "There is more data than the buffer has been allocated to hold.";
+    case 1009:
+    case 1015: return "The Registry Database is corrupt!";
+    case 1010: return "Bad Key Name";
+    case 1011: return "Can't Open Key";
+    case 1012: return "Can't Read Key";
+    case 1013: return "Can't Write Key";
+    default:
+        // A number that is not negative is written with a leading blank.
+        return std::string("Undefined Error Code:  ") + (code >= 0 ? " " : "") + std::to_string(code);
+    }
+}
+
+REGSAM cRegistry::Mask(REGSAM plain, int32_t Use64BitRegCall) const
+{
+    if (is64Bit_ && Use64BitRegCall != 0) return plain | KEY_WOW64_64KEY;
+    return plain;
+}
+
+void cRegistry::ErrorBox() const
+{
+    if (displayErrorMsg_) ShowBox(GetErrorText(lastResult_));
+}
+
+// --- Keys ---------------------------------------------------------------------
+
+RegFlag cRegistry::KeyExist(const std::string& sKey, const int32_t& Use64BitRegCall)
+{
+    const KeyPath kp = ParseKeyPath(sKey);
+    if (!kp.root) return RegFlag::Nothing();
+    pnt::UniqueHKey key;
+    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
+    return RegFlag::Of(lastResult_ == ERROR_SUCCESS);
+}
+
+RegFlag cRegistry::KeyValueExist(const std::string& sKey, const std::string& sKeyName,
+                                 const int32_t& Use64BitRegCall)
+{
+    const KeyPath kp = ParseKeyPath(sKey);
+    if (!kp.root) return RegFlag::Nothing();
+    pnt::UniqueHKey key;
+    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
+    if (lastResult_ != ERROR_SUCCESS) return RegFlag::Nothing();
+    DWORD size = 0;
+    lastResult_ = RegQueryValueExA(key.get(), sKeyName.c_str(), nullptr, nullptr, nullptr, &size);
+    return RegFlag::Of(lastResult_ == ERROR_SUCCESS);
+}
+
+std::string cRegistry::KeyExistRecursive(const std::string& sMainKey, const std::string& szSubKey,
+                                         const int32_t& Use64BitRegCall)
+{
+    std::vector<std::string> names;
+    {
+        const KeyPath kp = ParseKeyPath(sMainKey);
+        if (!kp.root) return std::string();
+        pnt::UniqueHKey key;
+        lastResult_ =
+            RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
+        if (lastResult_ != ERROR_SUCCESS) return std::string();
+        for (DWORD index = 0;; ++index) {
+            char name[kNameBuffer];
+            DWORD len = kNameBuffer;
+            lastResult_ = RegEnumKeyExA(key.get(), index, name, &len, nullptr, nullptr, nullptr, nullptr);
+            if (lastResult_ != ERROR_SUCCESS) break;
+            names.emplace_back(name, len);
+        }
+    }
+    // All children first, then the search descends into each in order.
+    for (const std::string& name : names)
+        if (name == szSubKey) return sMainKey + "\\" + name;
+    for (const std::string& name : names) {
+        std::string found = KeyExistRecursive(sMainKey + "\\" + name, szSubKey, Use64BitRegCall);
+        if (!found.empty()) return found;
+    }
+    return std::string();
+}
+
+bool cRegistry::CreateKey(const std::string& sKey, const int32_t& Use64BitRegCall)
+{
+    const KeyPath kp = ParseKeyPath(sKey);
+    if (!kp.root) return false;
+    char keyClass[] = "REG_SZ";
+    pnt::UniqueHKey key;
+    lastResult_ = RegCreateKeyExA(kp.root, kp.subKey.c_str(), 0, keyClass, REG_OPTION_NON_VOLATILE,
+                                  Mask(kCreateDeleteMask, Use64BitRegCall), nullptr, key.put(), &disposition_);
+    return lastResult_ == ERROR_SUCCESS;
+}
+
+bool cRegistry::DeleteKeyBelow(HKEY root, const std::string& subKey, REGSAM mask)
+{
+    if (subKey.empty()) {
+        // A root key itself is never deleted.
+        lastResult_ = ERROR_ACCESS_DENIED;
+    } else if (is64Bit_) {
+        lastResult_ = RegDeleteKeyExA(root, subKey.c_str(), mask, 0);
+    } else {
+        lastResult_ = RegDeleteKeyA(root, subKey.c_str());
+    }
+    if (lastResult_ == ERROR_SUCCESS) return true;
+    ErrorBox();
+    return false;
+}
+
+bool cRegistry::DeleteKey(const std::string& Keyname, const int32_t& Use64BitRegCall)
+{
+    const KeyPath kp = ParseKeyPath(Keyname);
+    if (!kp.root) return false;
+    return DeleteKeyBelow(kp.root, kp.subKey, Mask(kCreateDeleteMask, Use64BitRegCall));
+}
+
+void cRegistry::DeleteTree(HKEY root, const std::string& subKey, REGSAM mask)
+{
+    {
+        pnt::UniqueHKey key;
+        lastResult_ = RegOpenKeyExA(root, subKey.c_str(), 0, mask, key.put());
+        if (lastResult_ == ERROR_SUCCESS) {
+            // Each pass empties and deletes the first sub-key, so index 0 finds
+            // the next one; a sub-key that stays ends the loop.
+            for (;;) {
+                char name[kNameBuffer];
+                DWORD len = kNameBuffer;
+                if (RegEnumKeyExA(key.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                    break;
+                const std::string child(name, len);
+                DeleteTree(root, subKey + "\\" + child, mask);
+                pnt::UniqueHKey still;
+                if (RegOpenKeyExA(key.get(), child.c_str(), 0, mask, still.put()) == ERROR_SUCCESS) break;
+            }
+        }
+    }
+    DeleteKeyBelow(root, subKey, mask);
+}
+
+void cRegistry::DeleteAll_KeyAndSubKeyItems(const std::string& Keyname, HKEY lMainKeyHandle,
+                                            const int32_t& Use64BitRegCall)
+{
+    KeyPath kp;
+    if (!lMainKeyHandle) {
+        kp = ParseKeyPath(Keyname);
+    } else {
+        kp.root = currentRoot_;
+        kp.subKey = Keyname;
+    }
+    if (!kp.root) return;
+    // Emptying a whole root key is never what a caller means.
+    if (kp.subKey.empty()) return;
+    DeleteTree(kp.root, kp.subKey, Mask(kCreateDeleteMask, Use64BitRegCall));
+}
+
+bool cRegistry::DeleteAllKeySubItems()
+{
+    return false;
+}
+
+bool cRegistry::DeleteKeyValue(const std::string& sKeyName, const std::string& sValueName,
+                               const int32_t& Use64BitRegCall)
+{
+    const KeyPath kp = ParseKeyPath(sKeyName);
+    if (!kp.root) return false;
+    pnt::UniqueHKey key;
+    lastResult_ =
+        RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kCreateDeleteMask, Use64BitRegCall), key.put());
+    if (lastResult_ != ERROR_SUCCESS) return false;
+    lastResult_ = RegDeleteValueA(key.get(), sValueName.c_str());
+    if (lastResult_ == ERROR_SUCCESS) return true;
+    ErrorBox();
+    return false;
+}
+
+// --- Value reads --------------------------------------------------------------
+
+RegText cRegistry::GetStringValue(const std::string& sKey, const std::string& sKeyName,
+                                  const int32_t& Use64BitRegCall)
+{
+    const KeyPath kp = ParseKeyPath(sKey);
+    if (!kp.root) return RegText::Nothing();
+    pnt::UniqueHKey key;
+    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
+    if (lastResult_ != ERROR_SUCCESS) {
+        ErrorBox();
+        return RegText::Error();
+    }
+    std::string buffer(kStringBuffer, ' ');
+    DWORD len = kStringBuffer;
+    DWORD type = REG_SZ;
+    lastResult_ = RegQueryValueExA(key.get(), sKeyName.c_str(), nullptr, &type,
+                                   reinterpret_cast<BYTE*>(&buffer[0]), &len);
+    if (lastResult_ != ERROR_SUCCESS) {
+        ErrorBox();
+        return RegText::Error();
+    }
+    // Only the bytes the value filled count: the system may use the rest of
+    // the buffer as scratch space, and blanks there would be trimmed anyway.
+    buffer.resize(std::min(len, kStringBuffer));
+    return RegText::Of(CleanReadText(buffer));
+}
+
+RegNumber cRegistry::GetDWordValue(const std::string& sKey, const std::string& sKeyName,
+                                   const int32_t& Use64BitRegCall)
+{
+    const KeyPath kp = ParseKeyPath(sKey);
+    if (!kp.root) return RegNumber::Nothing();
+    pnt::UniqueHKey key;
+    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
+    if (lastResult_ != ERROR_SUCCESS) {
+        ErrorBox();
+        return RegNumber::Error();
+    }
+    DWORD value = 0;  // a shorter value leaves the high bytes 0
+    DWORD len = sizeof value;
+    DWORD type = REG_DWORD;
+    lastResult_ =
+        RegQueryValueExA(key.get(), sKeyName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &len);
+    if (lastResult_ != ERROR_SUCCESS) {
+        ErrorBox();
+        return RegNumber::Error();
+    }
+    return RegNumber::Of(static_cast<int32_t>(value));
+}
+
+RegText cRegistry::GetBinaryValue(const std::string& sKey, const std::string& sKeyName,
+                                  const int32_t& Use64BitRegCall)
+{
+    const KeyPath kp = ParseKeyPath(sKey);
+    if (!kp.root) return RegText::Nothing();
+    pnt::UniqueHKey key;
+    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
+    if (lastResult_ != ERROR_SUCCESS) {
+        ErrorBox();
+        return RegText::Error();
+    }
+    // Learn the size first; a failure here shows in the read that follows.
+    DWORD size = 0;
+    RegQueryValueExA(key.get(), sKeyName.c_str(), nullptr, nullptr, nullptr, &size);
+    std::string buffer(size, ' ');
+    BYTE none = 0;
+    BYTE* data = size ? reinterpret_cast<BYTE*>(&buffer[0]) : &none;
+    DWORD len = size;
+    lastResult_ = RegQueryValueExA(key.get(), sKeyName.c_str(), nullptr, nullptr, data, &len);
+    if (lastResult_ != ERROR_SUCCESS) {
+        ErrorBox();
+        return RegText::Error();
+    }
+    buffer.resize(std::min(len, size));
+    return RegText::Of(buffer);
+}
+
+// --- Value writes -------------------------------------------------------------
+
+namespace {
+
+// Opens the existing key for writing and stores one value; answers the result.
+LONG WriteValue(HKEY root, const std::string& subKey, REGSAM mask, const std::string& name, DWORD type,
+                const BYTE* data, DWORD size)
+{
+    pnt::UniqueHKey key;
+    LONG r = RegOpenKeyExA(root, subKey.c_str(), 0, mask, key.put());
+    if (r != ERROR_SUCCESS) return r;
+    static const BYTE none = 0;
+    return RegSetValueExA(key.get(), name.c_str(), 0, type, data ? data : &none, size);
+}
+
+}  // namespace
+
+bool cRegistry::SetStringValue(const std::string& sKey, const std::string& sKeyName, const std::string& KeyValue,
+                               const int32_t& Use64BitRegCall)
+{
+    const KeyPath kp = ParseKeyPath(sKey);
+    if (!kp.root) return false;
+    // With its terminating NUL, as readers of REG_SZ expect.
+    lastResult_ = WriteValue(kp.root, kp.subKey, Mask(kWriteMask, Use64BitRegCall), sKeyName, REG_SZ,
+                             reinterpret_cast<const BYTE*>(KeyValue.c_str()),
+                             static_cast<DWORD>(KeyValue.size() + 1));
+    if (lastResult_ == ERROR_SUCCESS) return true;
+    ErrorBox();
+    return false;
+}
+
+bool cRegistry::SetDWordValue(const std::string& sKey, const std::string& sKeyName, int32_t KeyValue,
+                              const int32_t& Use64BitRegCall)
+{
+    const KeyPath kp = ParseKeyPath(sKey);
+    if (!kp.root) return false;
+    const DWORD value = static_cast<DWORD>(KeyValue);
+    BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
+                     static_cast<BYTE>(value >> 24)};
+    lastResult_ =
+        WriteValue(kp.root, kp.subKey, Mask(kWriteMask, Use64BitRegCall), sKeyName, REG_DWORD, bytes, 4);
+    if (lastResult_ == ERROR_SUCCESS) return true;
+    ErrorBox();
+    return false;
+}
+
+bool cRegistry::SetBinaryValue(const std::string& sKey, const std::string& sKeyName, const std::string& KeyValue,
+                               const int32_t& Use64BitRegCall)
+{
+    const KeyPath kp = ParseKeyPath(sKey);
+    if (!kp.root) return false;
+    lastResult_ = WriteValue(kp.root, kp.subKey, Mask(kWriteMask, Use64BitRegCall), sKeyName, REG_BINARY,
+                             reinterpret_cast<const BYTE*>(KeyValue.data()), static_cast<DWORD>(KeyValue.size()));
+    if (lastResult_ == ERROR_SUCCESS) return true;
+    ErrorBox();
+    return false;
+}
+
+// --- Lists --------------------------------------------------------------------
+
+std::vector<std::string> cRegistry::GetSubkeyList(const std::string& Keyname, const int32_t& Use64BitRegCall)
+{
+    std::vector<std::string> list(1);
+    const KeyPath kp = ParseKeyPath(Keyname);
+    if (!kp.root) return list;
+    pnt::UniqueHKey key;
+    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
+    if (lastResult_ != ERROR_SUCCESS) return list;
+    for (DWORD index = 0;; ++index) {
+        char name[kNameBuffer];
+        DWORD len = kNameBuffer;
+        lastResult_ = RegEnumKeyExA(key.get(), index, name, &len, nullptr, nullptr, nullptr, nullptr);
+        if (lastResult_ != ERROR_SUCCESS) break;
+        if (!list.front().empty()) list.emplace_back();
+        list.back() = TrimAtNull(std::string(name, len));
+    }
+    return list;
+}
+
+std::vector<std::string> cRegistry::GetValueList(const std::string& sKey, const int32_t& Use64BitRegCall)
+{
+    std::vector<std::string> list(1);
+    const KeyPath kp = ParseKeyPath(sKey);
+    if (!kp.root) return list;
+    pnt::UniqueHKey key;
+    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
+    if (lastResult_ != ERROR_SUCCESS) return list;
+
+    // Buffers start at 255 characters and grow for a longer name or data, so
+    // every value is listed whole.
+    DWORD nameCap = 255;
+    DWORD dataCap = 255;
+    int growths = 0;
+    for (DWORD index = 0;;) {
+        std::string name(nameCap, ' ');
+        std::string data(dataCap, ' ');
+        DWORD nameLen = nameCap;
+        DWORD dataLen = dataCap;
+        DWORD type = REG_NONE;
+        lastResult_ = RegEnumValueA(key.get(), index, &name[0], &nameLen, nullptr, &type,
+                                    reinterpret_cast<BYTE*>(&data[0]), &dataLen);
+        if (lastResult_ == ERROR_MORE_DATA && growths < 16) {
+            ++growths;
+            nameCap = std::min<DWORD>(nameCap * 2, 32768);
+            dataCap = std::max(dataCap * 2, dataLen);
+            continue;
+        }
+        // Anything but a value ends the listing: the end, or an error that
+        // would repeat at every index.
+        if (lastResult_ != ERROR_SUCCESS) break;
+        ++index;
+        growths = 0;
+
+        if (dataLen == 0) continue;
+        const std::string valueName = TrimBlanks(name.substr(0, std::min(nameLen, nameCap)));
+        if (valueName.empty()) continue;  // the default value
+        const std::string bytes = data.substr(0, std::min(dataLen, dataCap));
+
+        std::string line = "\"" + valueName + "\"=";
+        switch (type) {
+        case REG_BINARY:
+        case REG_DWORD:
+            line += "hex:" + GetBinaryDataFromString(bytes);
+            break;
+        case REG_MULTI_SZ:
+            line += "hex(7):" + GetBinaryDataFromString(bytes);
+            break;
+        default:
+            line += "\"" + TrimAtNull(bytes) + "\"";
+            break;
+        }
+        if (!list.front().empty()) list.emplace_back();
+        list.back() = line;
+    }
+    return list;
+}
+
+std::string cRegistry::GetRegistryValueType(const std::string& sKey, const int32_t& Use64BitRegCall)
+{
+    const KeyPath kp = ParseKeyPath(sKey);
+    if (!kp.root) return std::string();
+    pnt::UniqueHKey key;
+    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
+    if (lastResult_ != ERROR_SUCCESS) {
+        ErrorBox();
+        return "Error";
+    }
+    char keyClass[256];
+    DWORD classLen = sizeof keyClass;
+    DWORD subKeys = 0, maxSubKey = 0, maxClass = 0, values = 0, maxValueName = 0, maxValue = 0, security = 0;
+    FILETIME lastWrite{};
+    lastResult_ = RegQueryInfoKeyA(key.get(), keyClass, &classLen, nullptr, &subKeys, &maxSubKey, &maxClass,
+                                   &values, &maxValueName, &maxValue, &security, &lastWrite);
+    return std::string();
+}
+
+// --- Hive files and privileges ------------------------------------------------
+
+bool cRegistry::EnablePrivilege(const std::string& seName)
+{
+    pnt::UniqueToken token;
+    // The platform may leave an earlier error in place on success.
+    SetLastError(0);
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.put())) return false;
+    if (GetLastError() != 0) return false;
+    LUID luid{};
+    if (!LookupPrivilegeValueA(nullptr, seName.c_str(), &luid)) return false;
+    TOKEN_PRIVILEGES wanted{};
+    wanted.PrivilegeCount = 1;
+    wanted.Privileges[0].Luid = luid;
+    wanted.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    TOKEN_PRIVILEGES previous{};
+    DWORD previousLen = sizeof previous;
+    SetLastError(0);
+    if (!AdjustTokenPrivileges(token.get(), FALSE, &wanted, sizeof previous, &previous, &previousLen))
+        return false;
+    // The call succeeds for a token that does not hold the privilege at all;
+    // only this error tells that nothing was enabled.
+    return GetLastError() != ERROR_NOT_ALL_ASSIGNED;
+}
+
+bool cRegistry::SaveKey(const std::string& sKey, const std::string& sFileName, const int32_t& Use64BitRegCall)
+{
+    if (!EnablePrivilege("SeBackupPrivilege")) return false;
+    const KeyPath kp = ParseKeyPath(sKey);
+    if (!kp.root) return false;
+    pnt::UniqueHKey key;
+    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
+    if (lastResult_ != ERROR_SUCCESS) return false;
+
+    // The save function does not overwrite, and an existing file must survive
+    // a failed save: save beside it under a fresh name, then replace it.
+    const size_t slash = sFileName.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? std::string(".") : sFileName.substr(0, slash + 1);
+    char temp[MAX_PATH];
+    if (!GetTempFileNameA(folder.c_str(), "pnt", 0, temp)) return false;
+    DeleteFileA(temp);
+    lastResult_ = RegSaveKeyA(key.get(), temp, nullptr);
+    key.reset();
+    if (lastResult_ != ERROR_SUCCESS) {
+        DeleteFileA(temp);
+        return false;
+    }
+    if (!MoveFileExA(temp, sFileName.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temp);
+        return false;
+    }
+    return true;
+}
+
+bool cRegistry::RestoreKey(const std::string& sKeyName, const std::string& sFileName, HKEY lPredefinedKey,
+                           const int32_t& Use64BitRegCall)
+{
+    // The restore needs this privilege enabled; holding it is up to the token.
+    EnablePrivilege("SeRestorePrivilege");
+    pnt::UniqueHKey key;
+    lastResult_ =
+        RegOpenKeyExA(lPredefinedKey, sKeyName.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
+    if (lastResult_ != ERROR_SUCCESS) return false;
+    lastResult_ = RegRestoreKeyA(key.get(), sFileName.c_str(), REG_FORCE_RESTORE);
+    return lastResult_ == ERROR_SUCCESS;
+}
+
+// --- Hex text -----------------------------------------------------------------
+
+std::string cRegistry::GetBinaryDataFromString(const std::string& szData)
+{
+    std::string out;
+    for (size_t i = 0; i < szData.size(); ++i) {
+        if (i) out += ',';
+        out += TwoHexDigits(static_cast<unsigned char>(szData[i]));
+    }
+    return out;
+}
+
+std::optional<std::string> cRegistry::GetStringFromBinaryData(const std::string& szData)
+{
+    std::string rest = szData;
+    std::string out;
+    auto append = [&out](const std::string& digits) {
+        const std::optional<int32_t> code = HexToDec(digits);
+        if (!code || *code > 255) return false;
+        out += static_cast<char>(*code);
+        return true;
+    };
+    while (rest.find(',') != std::string::npos) {
+        if (!append(rest.substr(0, 2))) return std::nullopt;
+        rest.erase(0, std::min<size_t>(3, rest.size()));
+    }
+    if (!rest.empty() && !append(rest)) return std::nullopt;
+    return out;
+}
+
+std::optional<int32_t> cRegistry::HexToDec(const std::string& szHexVal)
+{
+    int64_t sum = 0;
+    const size_t n = szHexVal.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = szHexVal[n - 1 - i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            return 0;
+        if (digit == 0) continue;
+        if (i >= 8) return std::nullopt;  // 16^8 alone is beyond the range
+        sum += static_cast<int64_t>(digit) << (4 * i);
+        if (sum > INT32_MAX) return std::nullopt;
+    }
+    return static_cast<int32_t>(sum);
+}
+
+std::optional<std::string> cRegistry::HexToString(const std::string& szHexVal, const std::string& sDelimiter)
+{
+    std::string out;
+    if (szHexVal.empty()) return out;
+    for (const std::string& part : Split(szHexVal, sDelimiter)) {
+        const std::optional<int32_t> code = HexToDec(part);
+        if (!code || *code > 255) return std::nullopt;
+        out += TrimAtNull(std::string(1, static_cast<char>(*code)));
+    }
+    return out;
+}
+
+std::string cRegistry::RegBinaryToHex(const std::string& sHexVal)
+{
+    if (sHexVal.empty() || Lower(sHexVal) == "error") return std::string();
+    std::string out;
+    for (size_t i = 0; i < sHexVal.size(); ++i) {
+        if (i) out += ' ';
+        out += TwoHexDigits(static_cast<unsigned char>(sHexVal[i]));
+    }
+    return out;
+}
+
+std::string cRegistry::RegBinaryToStr(const std::string& sHexVal)
+{
+    if (Lower(sHexVal) == "error") return std::string();
+    std::string out;
+    for (const std::string& part : SplitHexValue(sHexVal)) out += part;
+    return out;
+}
+
+std::vector<std::string> cRegistry::SplitHexValue(const std::string& text)
+{
+    const std::string lower = Lower(text);
+    std::string rest = text;
+    const size_t p = lower.find("hex");
+    if (p != std::string::npos) {
+        // "hex:" or "hex" and everything before it are dropped.
+        const size_t skip = lower.find("hex:") != std::string::npos ? p + 4 : p + 3;
+        rest = skip < text.size() ? text.substr(skip) : std::string();
+    }
+    if (rest.size() < 3) return {rest};
+    return Split(rest, std::string(1, rest[1]));
+}
+
+std::string cRegistry::TrimAtNull(const std::string& text)
+{
+    const size_t nul = text.find('\0');
+    return nul == std::string::npos ? text : text.substr(0, nul);
+}

@@ -1,0 +1,140 @@
+#include "support/RegTestUtil.h"
+
+#include "services/Handles.h"
+#include "services/Dialogs.h"
+
+#include <atomic>
+
+namespace regtest {
+
+namespace {
+
+std::vector<std::string> g_boxes;
+
+int RecordBox(const forms::MessageBoxRequest& box)
+{
+    // Every box of the registry class is a plain OK box with the program's title.
+    const bool plain = box.Title == forms::kProgramTitle && box.Style == forms::vbOKOnly;
+    g_boxes.push_back(plain ? box.Text : "<unexpected box form> " + box.Text);
+    return forms::vbOK;
+}
+
+}  // namespace
+
+TestKeys::TestKeys(const std::string& tag)
+{
+    static std::atomic<unsigned> counter{0};
+    unique_ = tag + "_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(GetTickCount()) + "_" +
+              std::to_string(counter++);
+}
+
+TestKeys::~TestKeys()
+{
+    for (REGSAM view : {kView32, kView64}) {
+        RawDeleteTree(HKEY_CURRENT_USER, CuSub(), view);
+        RawDeleteTree(HKEY_LOCAL_MACHINE, LmSub(), view);
+        // The shared parent goes when no other test uses it.
+        RegDeleteKeyExA(HKEY_CURRENT_USER, "Software\\PntTest", view, 0);
+        RegDeleteKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\PntTest", view, 0);
+    }
+}
+
+bool RawCreateKey(HKEY root, const std::string& sub, REGSAM view)
+{
+    pnt::UniqueHKey key;
+    return RegCreateKeyExA(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, key.put(),
+                           nullptr) == ERROR_SUCCESS;
+}
+
+bool RawKeyExists(HKEY root, const std::string& sub, REGSAM view)
+{
+    pnt::UniqueHKey key;
+    return RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ | view, key.put()) == ERROR_SUCCESS;
+}
+
+bool RawWrite(HKEY root, const std::string& sub, const std::string& name, DWORD type, const std::string& bytes,
+              REGSAM view)
+{
+    pnt::UniqueHKey key;
+    if (RegCreateKeyExA(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, key.put(), nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    const BYTE none = 0;
+    const BYTE* data = bytes.empty() ? &none : reinterpret_cast<const BYTE*>(bytes.data());
+    return RegSetValueExA(key.get(), name.c_str(), 0, type, data, static_cast<DWORD>(bytes.size())) ==
+           ERROR_SUCCESS;
+}
+
+std::optional<RawValue> RawRead(HKEY root, const std::string& sub, const std::string& name, REGSAM view)
+{
+    pnt::UniqueHKey key;
+    if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ | view, key.put()) != ERROR_SUCCESS) return std::nullopt;
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    RawValue v;
+    v.type = type;
+    v.bytes.assign(size, '\0');
+    BYTE none = 0;
+    if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type,
+                         size ? reinterpret_cast<BYTE*>(&v.bytes[0]) : &none, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    v.bytes.resize(size);
+    return v;
+}
+
+bool RawDeleteTree(HKEY root, const std::string& sub, REGSAM view)
+{
+    {
+        pnt::UniqueHKey key;
+        if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_ALL_ACCESS | view, key.put()) != ERROR_SUCCESS) return true;
+        std::vector<std::string> children;
+        for (DWORD i = 0;; ++i) {
+            char name[256];
+            DWORD len = sizeof name;
+            if (RegEnumKeyExA(key.get(), i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
+            children.emplace_back(name, len);
+        }
+        for (const std::string& child : children) RawDeleteTree(root, sub + "\\" + child, view);
+    }
+    RegDeleteKeyExA(root, sub.c_str(), view, 0);
+    return !RawKeyExists(root, sub, view);
+}
+
+std::string RawKeyClass(HKEY root, const std::string& sub, REGSAM view)
+{
+    pnt::UniqueHKey key;
+    if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ | view, key.put()) != ERROR_SUCCESS) return "<no key>";
+    char cls[256] = {};
+    DWORD len = sizeof cls;
+    if (RegQueryInfoKeyA(key.get(), cls, &len, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr) != ERROR_SUCCESS)
+        return "<no info>";
+    return std::string(cls, len);
+}
+
+BoxRecorder::BoxRecorder()
+{
+    g_boxes.clear();
+    previous_ = forms::SetMessageBoxHook(&RecordBox);
+}
+
+BoxRecorder::~BoxRecorder()
+{
+    forms::SetMessageBoxHook(std::move(previous_));
+    g_boxes.clear();
+}
+
+const std::vector<std::string>& BoxRecorder::Texts() const
+{
+    return g_boxes;
+}
+
+void BoxRecorder::Clear()
+{
+    g_boxes.clear();
+}
+
+}  // namespace regtest

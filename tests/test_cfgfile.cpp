@@ -1,0 +1,276 @@
+// Reading a cfg file into lines, writing lines back through a temporary file
+// and an atomic replace, the separator and the choice of method.
+#include <gtest/gtest.h>
+
+#include "recipes/CfgFile.h"
+#include "support/FsTestUtil.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <numeric>
+
+using namespace mOptimize;
+
+namespace {
+
+std::string Joined(const CfgLines& lines)
+{
+    return std::accumulate(lines.begin(), lines.end(), std::string());
+}
+
+bool TempLeft(const fstest::TempFolder& dir)
+{
+    auto names = fstest::FolderEntries(dir.path());
+    return std::find(names.begin(), names.end(), kCfgTempFileName) != names.end();
+}
+
+constexpr const char* kUnchanged = "unchanged";
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    CfgLines lines;
+    std::string ending;  // kUnchanged: the caller's value stays
+};
+
+}  // namespace
+
+TEST(ReadCfgFileLines, SplitsLinesKeepingEveryByteAndFindsTheMajorityEnding)
+{
+    const ReadCase cases[] = {
+        {"crlf", "a=1\r\nb=2\r\n", {"a=1\r\n", "b=2\r\n"}, "\r\n"},
+        {"lf without final break", "a=1\nb=2", {"a=1\n", "b=2"}, "\n"},
+        {"lone cr", "x\ry\rz", {"x\r", "y\r", "z"}, "\r"},
+        {"lone cr before the last byte", "x\ry", {"x\r", "y"}, "\r"},
+        {"no strict majority", "1\r\n2\r\n3\n4\n5\r6", {"1\r\n", "2\r\n", "3\n", "4\n", "5\r", "6"}, kUnchanged},
+        {"empty file", "", {""}, kUnchanged},
+        {"no line break", "Width=1024", {"Width=1024"}, kUnchanged},
+        {"cr as last byte counts as cr lf", "a\r", {"a\r"}, "\r\n"},
+        // The byte after a lone CR starts the next line unexamined, so this CR
+        // does not end a line of its own.
+        {"byte after a lone cr", "a\r\r\nb", {"a\r", "\r\n", "b"}, kUnchanged},
+        {"bytes above 127", "Caf\xE9=1\r\n\xC3\xA9t\xC3\xA9=2\r\n\xFF", {"Caf\xE9=1\r\n", "\xC3\xA9t\xC3\xA9=2\r\n", "\xFF"}, "\r\n"},
+        {"utf-8 byte-order mark", "\xEF\xBB\xBFk=v\n", {"\xEF\xBB\xBFk=v\n"}, "\n"},
+        {"blank lines", "\n\n", {"\n", "\n"}, "\n"},
+        {"nul bytes", std::string("a\0b\nc", 5), {std::string("a\0b\n", 4), "c"}, "\n"},
+    };
+    fstest::TempFolder dir;
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "game.cfg";
+        ASSERT_TRUE(fstest::WriteBytes(path, c.bytes));
+        std::string ending = kUnchanged;
+        CfgReadState state = CfgReadState::Unreadable;
+        CfgLines lines = ReadCfgFileLines(path, ending, kCfgKeepAllBytes, &state);
+        EXPECT_EQ(state, CfgReadState::Read);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(ending, c.ending);
+        EXPECT_EQ(Joined(lines), c.bytes);
+        // The default limit keeps every byte too.
+        std::string again;
+        EXPECT_EQ(ReadCfgFileLines(path, again), c.lines);
+    }
+}
+
+TEST(ReadCfgFileLines, AnExplicitLimitDropsHighBytesExceptAfterALoneCr)
+{
+    fstest::TempFolder dir;
+    ASSERT_TRUE(fstest::WriteBytes(dir / "a.cfg", "Caf\xE9\r\x80\xE9\r\n"));
+    std::string ending;
+    EXPECT_EQ(ReadCfgFileLines(dir / "a.cfg", ending, 128), (CfgLines{"Caf\r", "\x80\r\n"}));
+}
+
+TEST(ReadCfgFileLines, AMissingFileIsCreatedEmpty)
+{
+    fstest::TempFolder dir;
+    std::string ending = kUnchanged;
+    CfgReadState state = CfgReadState::Read;
+    EXPECT_EQ(ReadCfgFileLines(dir / "new.cfg", ending, kCfgKeepAllBytes, &state), CfgLines{""});
+    EXPECT_EQ(state, CfgReadState::Created);
+    EXPECT_EQ(ending, kUnchanged);
+    EXPECT_EQ(fstest::ReadBytes(dir / "new.cfg"), "");
+}
+
+TEST(ReadCfgFileLines, AFileThatCannotBeMadeOrOpenedIsUnreadable)
+{
+    fstest::TempFolder dir;
+    std::string ending = kUnchanged;
+    CfgReadState state = CfgReadState::Read;
+    DWORD error = 0;
+    EXPECT_EQ(ReadCfgFileLines(dir / "no folder\\x.cfg", ending, kCfgKeepAllBytes, &state, &error), CfgLines{""});
+    EXPECT_EQ(state, CfgReadState::Unreadable);
+    EXPECT_NE(error, 0u);
+
+    // Held open by another handle without sharing.
+    const std::string path = dir / "locked.cfg";
+    ASSERT_TRUE(fstest::WriteBytes(path, "a=1\r\n"));
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    state = CfgReadState::Read;
+    EXPECT_EQ(ReadCfgFileLines(path, ending, kCfgKeepAllBytes, &state), CfgLines{""});
+    EXPECT_EQ(state, CfgReadState::Unreadable);
+    CloseHandle(held);
+    EXPECT_EQ(ending, kUnchanged);
+    EXPECT_EQ(fstest::ReadBytes(path), "a=1\r\n");
+}
+
+TEST(ReadCfgFileLines, AUtf16FileIsReportedWithItsBytesWhole)
+{
+    const std::string files[] = {
+        std::string("\xFF\xFE" "a\0=\0" "1\0\r\0\n\0", 12),
+        std::string("\xFE\xFF" "\0a\0=\0" "1\0\r\0\n", 12),
+    };
+    fstest::TempFolder dir;
+    for (const std::string& bytes : files) {
+        ASSERT_TRUE(fstest::WriteBytes(dir / "u.ini", bytes));
+        std::string ending = kUnchanged;
+        CfgReadState state = CfgReadState::Read;
+        CfgLines lines = ReadCfgFileLines(dir / "u.ini", ending, kCfgKeepAllBytes, &state);
+        EXPECT_EQ(state, CfgReadState::Utf16);
+        EXPECT_EQ(ending, kUnchanged);
+        EXPECT_EQ(Joined(lines), bytes);
+    }
+}
+
+TEST(ReadCfgFileLines, ReadsFilesBeyondSixteenBitLineCounts)
+{
+    std::string bytes;
+    for (int i = 1; i <= 40000; ++i) bytes += "Line" + std::to_string(i) + "=x\r\n";
+    fstest::TempFolder dir;
+    ASSERT_TRUE(fstest::WriteBytes(dir / "big.cfg", bytes));
+    std::string ending;
+    CfgLines lines = ReadCfgFileLines(dir / "big.cfg", ending);
+    ASSERT_EQ(lines.size(), 40000u);
+    EXPECT_EQ(lines.back(), "Line40000=x\r\n");
+    EXPECT_EQ(ending, "\r\n");
+}
+
+TEST(WriteCfgFileLines, WritesBackTheBytesItRead)
+{
+    const std::string files[] = {
+        "a=1\r\nb=2\r\n", "a=1\nb=2", "x\ry\rz", "", "Caf\xE9\r\n\xEF\xBB\xBFq\n\xFF", "a\r\r\nb\r",
+    };
+    fstest::TempFolder dir;
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(bytes);
+        const std::string path = dir / "game.cfg";
+        ASSERT_TRUE(fstest::WriteBytes(path, bytes));
+        std::string ending;
+        CfgLines lines = ReadCfgFileLines(path, ending);
+        CfgWriteError error;
+        EXPECT_TRUE(WriteCfgFileLines(path, lines, &error)) << error.what;
+        EXPECT_EQ(fstest::ReadBytes(path), bytes);
+        EXPECT_FALSE(TempLeft(dir));
+    }
+}
+
+TEST(WriteCfgFileLines, RewritesAReadOnlyHiddenFileAndClearsThoseAttributes)
+{
+    fstest::TempFolder dir;
+    const std::string path = dir / "ro.cfg";
+    ASSERT_TRUE(fstest::WriteBytes(path, "old\r\n"));
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_TRUE(WriteCfgFileLines(path, {"new\r\n"}));
+    EXPECT_EQ(fstest::ReadBytes(path), "new\r\n");
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u);
+    EXPECT_FALSE(TempLeft(dir));
+}
+
+TEST(WriteCfgFileLines, CreatesAMissingFileAndOverwritesAStaleTemporaryFile)
+{
+    fstest::TempFolder dir;
+    ASSERT_TRUE(fstest::WriteBytes(dir / kCfgTempFileName, "left from an earlier run"));
+    ASSERT_TRUE(SetFileAttributesA((dir / kCfgTempFileName).c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(WriteCfgFileLines(dir / "fresh.cfg", {"a=1\r\n", "b=2"}));
+    EXPECT_EQ(fstest::ReadBytes(dir / "fresh.cfg"), "a=1\r\nb=2");
+    EXPECT_FALSE(TempLeft(dir));
+}
+
+TEST(WriteCfgFileLines, AFileHeldOpenWithoutSharingKeepsItsContentAndAttributes)
+{
+    fstest::TempFolder dir;
+    const std::string path = dir / "held.cfg";
+    ASSERT_TRUE(fstest::WriteBytes(path, "Width=1024\r\n"));
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    CfgWriteError error;
+    EXPECT_FALSE(WriteCfgFileLines(path, {"Width=3840\r\n"}, &error));
+    EXPECT_NE(error.code, 0u);
+    EXPECT_FALSE(error.what.empty());
+    EXPECT_FALSE(TempLeft(dir));
+    CloseHandle(held);
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
+    EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+}
+
+TEST(WriteCfgFileLines, ATemporaryFileThatCannotBeMadeLeavesTheFileAlone)
+{
+    fstest::TempFolder dir;
+    const std::string path = dir / "game.cfg";
+    ASSERT_TRUE(fstest::WriteBytes(path, "Width=1024\r\n"));
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(fstest::MakeFolder(dir / kCfgTempFileName));  // the name is taken by a folder
+    CfgWriteError error;
+    EXPECT_FALSE(WriteCfgFileLines(path, {"Width=3840\r\n"}, &error));
+    EXPECT_FALSE(error.what.empty());
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
+    EXPECT_NE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(GetCfgSeparator, TheClassWithMostLinesWins)
+{
+    struct Case {
+        CfgLines lines;
+        std::string separator;
+    };
+    const Case cases[] = {
+        {{"a = 1\r\n", "b = 2\r\n", "c=3\r\n"}, " = "},
+        {{"a = 1\r\n", "b = 2\r\n", "c=3\r\n", "\r\n", "\r\n", "[A]\r\n", "[B]\r\n"}, ""},
+        {{"; a comment\r\n", "# another one\r\n"}, " "},
+        {{"a=1\n", "b=2\n", "c = 3\n"}, "="},
+        {{"a = 1\n", "b=2\n"}, ""},  // a tie
+        {{""}, ""},
+        {{"x\n", "y\n"}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GetCfgSeparator(c.lines), c.separator) << ::testing::PrintToString(c.lines);
+}
+
+TEST(GetModificationMethod, TheFirstDecidingLineChoosesForTheSection)
+{
+    struct Case {
+        std::vector<std::string> mods;
+        std::string method;
+    };
+    const Case cases[] = {
+        {{"3=foo"}, "LineNumber"},
+        {{"12=foo"}, "LineNumber"},
+        {{"2.5=foo"}, "LineNumber"},
+        {{"1e2=foo"}, "LineNumber"},
+        {{" 3 =foo"}, "LineNumber"},
+        {{"40000=foo"}, "LineNumber"},
+        {{"Video,Width=3840"}, "PrivProfile"},
+        {{"//Display/Width=3840"}, "XML"},
+        {{"//A,B=1"}, "XML"},            // a later test of the same line wins
+        {{"=text"}, "ReplaceCFG"},
+        {{"  =text"}, "ReplaceCFG"},
+        {{"Width=3840=;"}, "StringInsert"},
+        {{"Width=3840", "Height=1024"}, "String"},
+        {{"Width=3840", "5=foo"}, "LineNumber"},
+        {{"3=a=b"}, "LineNumber"},       // the number decides before the parts are counted
+        {{"0=foo"}, "String"},
+        {{"-1=foo"}, "String"},
+        {{"07=foo"}, "String"},
+        {{"+3=foo"}, "String"},
+        {{"3.0=foo"}, "String"},
+        {{"12abc=foo"}, "String"},
+        {{""}, "None"},
+        {{"", ""}, "None"},
+        {{}, "None"},
+        {{"", "Width=1"}, "String"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GetModificationMethod(c.mods), c.method) << ::testing::PrintToString(c.mods);
+}

@@ -1,0 +1,96 @@
+// Message boxes and common dialogs through their test hooks: what the caller
+// asked for reaches the hook, and the answers (Cancel with and without
+// CancelError) reach the caller.
+#include <gtest/gtest.h>
+
+#include "services/Dialogs.h"
+#include "support/FormsTestUtil.h"
+
+using namespace forms;
+
+namespace {
+
+class DialogForm : public Form {
+public:
+    DialogForm() : Form("DialogForm"), Dialog(*this, "Dialog") {}
+    CommonDialog Dialog;
+};
+
+}  // namespace
+
+TEST(MessageBoxes, TheHookGetsTextTitleAndStyleAndAnswers)
+{
+    formstest::ScopedMessageBoxes boxes(vbNo);
+    boxes.Answer(vbYes);
+    EXPECT_EQ(MsgBox("Close the PNT App?", vbYesNo | vbQuestion, "Close PNT"), vbYes);
+    EXPECT_EQ(MsgBox("Close the PNT App?", vbYesNo | vbQuestion, "Close PNT"), vbNo);  // the default answer
+    EXPECT_EQ(MsgBox("No Skins for the App were found...closing this app!"), vbOK);
+    ASSERT_EQ(boxes.Count(), 3u);
+    EXPECT_EQ(boxes.Shown()[0].Title, "Close PNT");
+    EXPECT_EQ(boxes.Shown()[0].Style, static_cast<unsigned>(vbYesNo | vbQuestion));
+    EXPECT_EQ(boxes.Last().Title, "PNT");  // no title: the program's title
+    EXPECT_EQ(boxes.Last().Text, "No Skins for the App were found...closing this app!");
+    EXPECT_EQ(boxes.Last().Style, static_cast<unsigned>(vbOKOnly));
+}
+
+TEST(MessageBoxes, TheStyleValuesAreTheSystemsOwn)
+{
+    EXPECT_EQ(static_cast<unsigned>(vbYesNo), static_cast<unsigned>(MB_YESNO));
+    EXPECT_EQ(static_cast<unsigned>(vbCritical), static_cast<unsigned>(MB_ICONHAND));
+    EXPECT_EQ(static_cast<unsigned>(vbQuestion), static_cast<unsigned>(MB_ICONQUESTION));
+    EXPECT_EQ(static_cast<unsigned>(vbExclamation), static_cast<unsigned>(MB_ICONEXCLAMATION));
+    EXPECT_EQ(static_cast<unsigned>(vbMsgBoxSetForeground), static_cast<unsigned>(MB_SETFOREGROUND));
+    EXPECT_EQ(static_cast<int>(vbYes), IDYES);
+    EXPECT_EQ(static_cast<int>(vbNo), IDNO);
+}
+
+TEST(CommonDialogs, CancelFailsTheStepOnlyWithCancelError)
+{
+    formstest::ScopedDialogs dialogs;
+    DialogForm f;
+    struct Case {
+        bool cancelError;
+        bool pick;
+        bool result;
+        std::string fileName;
+    } cases[] = {
+        {true, true, true, "C:\\Games\\game.exe"},
+        {true, false, false, ""},   // Cancel with CancelError: the step fails
+        {false, false, true, ""},   // Cancel without it: no failure, nothing chosen
+        {false, true, true, "C:\\Games\\game.exe"},
+    };
+    for (const Case& c : cases) {
+        if (c.pick) dialogs.PickFile("C:\\Games\\game.exe");
+        else dialogs.Cancel();
+        f.Dialog.CancelError = c.cancelError;
+        f.Dialog.FileName = "";
+        f.Dialog.Flags = 6148;
+        f.Dialog.Filter = "EXE Files (*.exe)|*.exe";
+        EXPECT_EQ(f.Dialog.ShowOpen(), c.result) << c.cancelError << c.pick;
+        EXPECT_EQ(f.Dialog.Cancelled(), !c.pick);
+        EXPECT_EQ(f.Dialog.FileName, c.fileName);
+    }
+    ASSERT_EQ(dialogs.Shown().size(), 4u);
+    EXPECT_EQ(dialogs.Filters().back(), "EXE Files (*.exe)|*.exe");
+    EXPECT_EQ(dialogs.FlagsSeen().back(), 6148u);
+}
+
+TEST(CommonDialogs, FontAndColourAnswersReachTheCaller)
+{
+    formstest::ScopedDialogs dialogs;
+    DialogForm f;
+    f.Dialog.CancelError = true;
+    dialogs.PickFont("Arial", 12, true, false);
+    dialogs.PickColor(RGB(1, 2, 3));
+    dialogs.Cancel();
+    ASSERT_TRUE(f.Dialog.ShowFont());
+    EXPECT_EQ(f.Dialog.FontName, "Arial");
+    EXPECT_DOUBLE_EQ(f.Dialog.FontSize, 12);
+    EXPECT_TRUE(f.Dialog.FontBold);
+    EXPECT_FALSE(f.Dialog.FontItalic);
+    ASSERT_TRUE(f.Dialog.ShowColor());
+    EXPECT_EQ(f.Dialog.SelectedColor, RGB(1, 2, 3));
+    EXPECT_FALSE(f.Dialog.ShowColor());
+    EXPECT_EQ(f.Dialog.SelectedColor, RGB(1, 2, 3));  // a cancelled pick changes nothing
+    EXPECT_EQ(dialogs.Shown(), (std::vector<DialogKind>{DialogKind::Font, DialogKind::Color, DialogKind::Color}));
+}

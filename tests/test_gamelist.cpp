@@ -1,0 +1,117 @@
+// Filling the game list from the MODS folder: which recipes are listed in
+// each view, in which order, and in which state.
+#include <gtest/gtest.h>
+
+#include "mainwindow/GUI.h"
+#include "recipes/Backup.h"
+#include "recipes/GameList.h"
+#include "support/RecipeFixture.h"
+
+using namespace mOptimize;
+using recipetest::Recipe;
+using recipetest::RecipeSandbox;
+
+namespace {
+
+constexpr std::uint32_t kGo = 0x0000C000, kGcnf = 0x000000C0, kGno = 0x00404040, kGnd = 0x00808080,
+                        kGhnws = 0x00C00000;
+
+class GameListFill : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        GO_Color = kGo;
+        GCNF_Color = kGcnf;
+        GNO_Color = kGno;
+        GND_Color = kGnd;
+        GHNWS_Color = kGhnws;
+        SelectedWidth = 3840;
+        SelectedHeight = 1024;
+    }
+    void TearDown() override { ShowAllGames = false; }
+
+    // A found game with one INI file; backedUp adds its backup.
+    void FoundGame(const std::string& name, const std::string& gameLoc, const std::string& folder, bool native,
+                   bool backedUp, bool cfgExists = true)
+    {
+        Recipe r;
+        if (!gameLoc.empty()) r.Info("GAMELOC", gameLoc);
+        else r.Info("USERLOC", folder + "game.exe");
+        r.Info("GAMEEXE", "game.exe").Cfg("CFG.1", "video.ini", {"Video,Width=#VELKORW"});
+        if (native) r.Info("NativeWideframeSupport", "true");
+        box_.WriteRecipe(name, r);
+        if (cfgExists) box_.WriteFile(folder + "video.ini", RecipeSandbox::IniContent());
+        if (backedUp) box_.WriteFile(ClassicBackupPath(folder + "video.ini"), RecipeSandbox::IniContent());
+    }
+
+    struct Row {
+        std::string text;
+        std::uint32_t colour;
+        bool checked;
+    };
+    static std::vector<Row> Rows()
+    {
+        std::vector<Row> rows;
+        forms::ListView& list = GUIForm().GameList;
+        for (int i = 1; i <= list.Count(); ++i)
+            rows.push_back({list.Item(i).Text(), list.Item(i).ForeColor(), list.Item(i).Checked()});
+        return rows;
+    }
+
+    RecipeSandbox box_{"GameList"};
+};
+
+TEST_F(GameListFill, ListsModifiableOrAllGamesInNameOrder)
+{
+    const std::string alpha = box_.MakeGame("Alpha", "game.exe");
+    FoundGame("Alpha", box_.SetHklm32Value("Alpha", "InstallPath", alpha), alpha, false, false);
+    box_.WriteRecipe("beta", Recipe().Info("USERLOC", box_.GamesFolder() + "Beta\\game.exe").Info("GAMEEXE", "game.exe"));
+    const std::string delta = box_.MakeGame("Delta", "game.exe");
+    FoundGame("Delta", "", delta, true, true);
+    const std::string echo = box_.MakeGame("Echo", "game.exe");
+    FoundGame("Echo", box_.SetHkcuValue("Echo", "Path", echo), echo, false, true);
+    const std::string foxtrot = box_.MakeGame("Foxtrot", "game.exe");
+    FoundGame("Foxtrot", "", foxtrot, false, false, /*cfgExists=*/false);
+    const std::string gamma = box_.MakeGame("Gamma", "game.exe");
+    FoundGame("Gamma", "", gamma, true, false);
+    box_.WriteRecipe("_BLANK", Recipe().Info("USERLOC", alpha + "game.exe").Info("GAMEEXE", "game.exe"));
+    box_.WriteFile(box_.ModsFolder() + "notes.ini", "[GAMEINFO]\r\nGAMEEXE=game.exe\r\n");  // not a recipe file
+
+    ShowAllGames = false;
+    FillGameList();
+    EXPECT_EQ(GUIForm().GameList.ColumnText(1), "Modifiable Games");
+    std::vector<Row> rows = Rows();
+    const std::vector<Row> modifiable = {
+        {"Alpha", kGno, true}, {"Delta", kGhnws, false}, {"Echo", kGo, true}, {"Foxtrot", kGcnf, true}};
+    ASSERT_EQ(rows.size(), modifiable.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].text, modifiable[i].text) << i;
+        EXPECT_EQ(rows[i].colour, modifiable[i].colour) << rows[i].text;
+        EXPECT_EQ(rows[i].checked, modifiable[i].checked) << rows[i].text;
+    }
+    EXPECT_EQ(GUIForm().GameList.SelectedIndex(), 0);
+    EXPECT_TRUE(CurrentGame.GameName.empty());  // the template sorts last
+
+    ShowAllGames = true;
+    FillGameList();
+    EXPECT_EQ(GUIForm().GameList.ColumnText(1), "Supported Games");
+    rows = Rows();
+    std::vector<std::string> names;
+    for (const Row& row : rows) names.push_back(row.text);
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "Delta", "Echo", "Foxtrot", "Gamma"}));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[1].colour, kGnd);
+    EXPECT_FALSE(rows[1].checked);
+    EXPECT_FALSE(GUIForm().GameList.Item(2).Bold());
+    EXPECT_EQ(rows[5].colour, kGhnws);
+}
+
+TEST_F(GameListFill, EmptyModsFolderGivesAnEmptyList)
+{
+    GUIForm().GameList.Add("left over");
+    FillGameList();
+    EXPECT_EQ(GUIForm().GameList.Count(), 0);
+    EXPECT_EQ(GUIForm().GameList.ColumnText(1), "Modifiable Games");
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The main window's design: a borderless, unowned top-level window with its
+// own taskbar button, every named control, in the stacking the skin relies on.
+#include <gtest/gtest.h>
+
+#include "mainwindow/GUI.h"
+#include "support/FormsTestUtil.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+TEST(MainWindow, IsABorderlessUnownedTopLevelWindowCaptionedPantaro)
+{
+    GUI& gui = GUIForm();
+    EXPECT_EQ(&gui, &GUIForm());  // one instance
+    ASSERT_TRUE(gui.Load());
+    HWND w = gui.hWnd();
+    char caption[64] = {};
+    GetWindowTextA(w, caption, sizeof(caption));
+    EXPECT_STREQ(caption, "Pantaro");
+    LONG style = GetWindowLongA(w, GWL_STYLE);
+    EXPECT_FALSE(style & WS_CAPTION);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_EQ(GetWindow(w, GW_OWNER), nullptr);  // its own taskbar button, also once layered
+    EXPECT_EQ(GetParent(w), nullptr);
+    EXPECT_TRUE(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_FALSE(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_DOUBLE_EQ(gui.ScaleWidth(), gui.Width());
+    gui.Unload();
+}
+
+TEST(MainWindow, HasEveryNamedControlInItsOrder)
+{
+    GUI& gui = GUIForm();
+    std::vector<std::string> names;
+    for (forms::Control* c : gui.Controls())
+        names.push_back(c->Name() + (c->IsArrayMember() ? "(" + std::to_string(c->Index()) + ")" : ""));
+    std::vector<std::string> expected = {"BackGroundImage", "DragFormBar", "Logo", "TitleLabel", "GameList",
+                                         "ResListBox", "PathLbl", "StatusLbl"};
+    for (int i = 0; i < 8; ++i) expected.push_back("BtnImageBox(" + std::to_string(i) + ")");
+    for (int i = 0; i < 8; ++i) expected.push_back("BtnLabel(" + std::to_string(i) + ")");
+    for (const char* n : {"Timer1", "Command1", "Command2", "Command3", "Command4"}) expected.push_back(n);
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(gui.Controls().front(), &gui.BackGroundImage);  // bottom of the stacking order
+    EXPECT_TRUE(gui.GameList.CheckBoxes());
+    EXPECT_EQ(gui.TitleLabel.ToolTipText(), "Double click to visit the Velkor website");
+    EXPECT_EQ(gui.GameList.ToolTipText(), "Right Click toggles between full list and detected list.");
+    EXPECT_EQ(gui.Timer1.Interval(), 50u);
+    EXPECT_TRUE(gui.Timer1.Enabled());
+    for (forms::CommandButton* b : {&gui.Command1, &gui.Command2, &gui.Command3, &gui.Command4}) {
+        EXPECT_FALSE(b->Visible()) << b->Name();
+        EXPECT_FALSE(b->Enabled()) << b->Name();
+        EXPECT_DOUBLE_EQ(b->Width(), 195);
+        EXPECT_DOUBLE_EQ(b->Height(), 195);
+    }
+}
+
+TEST(MainWindow, EachButtonCaptionLiesOverItsPicture)
+{
+    GUI& gui = GUIForm();
+    ASSERT_TRUE(gui.Load());
+    std::vector<int> pressedImages, pressedLabels;
+    gui.BtnImageBox.Handle(&forms::Image::OnMouseDown,
+                           [&](int Index, const forms::MouseEventArgs&) { pressedImages.push_back(Index); });
+    gui.BtnLabel.Handle(&forms::Label::OnMouseDown,
+                        [&](int Index, const forms::MouseEventArgs&) { pressedLabels.push_back(Index); });
+    for (int i = 0; i < GUI::kButtonCount; ++i) {
+        POINT label = formstest::CenterOf(gui.BtnLabel(i));
+        EXPECT_EQ(gui.ElementAt(label), &gui.BtnLabel(i)) << i;
+        // Beside the caption but on the picture, the picture takes the press.
+        RECT img = gui.BtnImageBox(i).PixelRectInForm();
+        POINT corner{img.left + 1, img.top + 1};
+        EXPECT_EQ(gui.ElementAt(corner), &gui.BtnImageBox(i)) << i;
+        formstest::ClickAt(gui, label);
+        formstest::ClickAt(gui, corner);
+    }
+    EXPECT_EQ(pressedLabels, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(pressedImages, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    for (int i = 0; i < GUI::kButtonCount; ++i) {
+        gui.BtnImageBox(i).OnMouseDown = nullptr;
+        gui.BtnLabel(i).OnMouseDown = nullptr;
+    }
+    gui.Unload();
+}
+
+namespace {
+
+BOOL CALLBACK FindToolTip(HWND w, LPARAM lp)
+{
+    auto* pair = reinterpret_cast<std::pair<HWND, HWND>*>(lp);
+    char cls[64] = {};
+    GetClassNameA(w, cls, sizeof(cls));
+    if (lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0 && GetWindow(w, GW_OWNER) == pair->first) {
+        pair->second = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+TEST(MainWindow, DesignToolTipsAreShownAndCanBeRemoved)
+{
+    GUI& gui = GUIForm();
+    ASSERT_TRUE(gui.Load());
+    std::pair<HWND, HWND> found{gui.hWnd(), nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindToolTip, reinterpret_cast<LPARAM>(&found));
+    ASSERT_NE(found.second, nullptr);
+    EXPECT_EQ(SendMessageA(found.second, TTM_GETTOOLCOUNT, 0, 0), 2);  // the title and the game list
+    std::string saved = gui.GameList.ToolTipText();
+    gui.GameList.SetToolTipText("");  // as the first press in the list does
+    EXPECT_EQ(SendMessageA(found.second, TTM_GETTOOLCOUNT, 0, 0), 1);
+    gui.GameList.SetToolTipText(saved);
+    gui.Unload();
+}

@@ -1,0 +1,361 @@
+// The optimize engine and the Restore action on real test games: every
+// modification method with registry lines in both views, then restore, must
+// leave every byte and every value as it was; and the faults a user meets
+// (locked, read-only, missing, UTF-16 files, a registry backup that cannot be
+// made) lose nothing and are told.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "mainwindow/GUI.h"
+#include "recipes/Backup.h"
+#include "recipes/GameRecipe.h"
+#include "recipes/GameStatus.h"
+#include "recipes/Optimize.h"
+#include "recipes/RegistryMods.h"
+#include "recipes/Restore.h"
+#include "services/Dialogs.h"
+#include "services/FileSystem.h"
+#include "services/cPrivateProfile.h"
+#include "support/FsTestUtil.h"
+#include "support/OptimizeFixture.h"
+
+using namespace mOptimize;
+using optimizetest::KeySnapshot;
+using optimizetest::SnapshotKey;
+using optimizetest::TestGame;
+using recipetest::Recipe;
+
+namespace {
+
+std::string Dword(std::uint32_t n) { return std::string(reinterpret_cast<const char*>(&n), 4); }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string Backup(const std::string& path) { return CfgBackupPath(CurrentGame.CfgFiles, path); }
+
+// The boxes that are not the shortcut question.
+std::vector<forms::MessageBoxRequest> OtherBoxes(const formstest::ScopedMessageBoxes& boxes) {
+    std::vector<forms::MessageBoxRequest> out;
+    for (const auto& b : boxes.Shown())
+        if (b.Title != "Desktop Shortcut Icon" && b.Title != "Restore Original Cfg Files") out.push_back(b);
+    return out;
+}
+
+std::string Utf16(const std::wstring& w) {
+    return std::string("\xFF\xFE", 2) + std::string(reinterpret_cast<const char*>(w.data()), w.size() * 2);
+}
+
+struct MethodCase {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    std::vector<std::string> mods;
+    std::string expectedPart;  // a text the optimized file holds
+};
+
+std::vector<MethodCase> MethodCases() {
+    return {
+        {"String", "video.cfg", "Name=Caf\xE9\nWidth=1024\nHeight=768", {"Width=3840", "Height=1024"}, "Width=3840\n"},
+        {"StringInsert", "user.cfg", "res=1024;lang=\xC3\xA9n;\r\nfov=75\r\n", {"res=3840=;"}, "res=3840;lang=\xC3\xA9n;\r\n"},
+        {"LineNumber", "lines.cfg", "a\r\n  b\xFF\r\nc", {"2=Width 3840", "5=Tail"}, "a\r\n  Width 3840\r\nc"},
+        {"ReplaceCFG", "all.cfg", "old content\xA0\n", {"=Width=3840"}, "Width=3840\r\n"},
+        {"PrivProfile", "game.ini", "; Caf\xE9\r\n[Video]\r\nWidth=1024\r\n\r\n[Sound]\r\nVolume=80", {"Video,Width=3840"},
+         "Width=3840"},
+        {"XML", "prefs.xml", recipetest::RecipeSandbox::XmlContent(), {"//Settings/Display[@Width]=3840"},
+         "Width=\"3840\""},
+        {"None", "plain.cfg", "seta r_mode \"3\"\n\xE9", {}, "seta r_mode"},
+    };
+}
+
+}  // namespace
+
+// Each method with registry lines in one view: optimize changes the file and
+// the values and makes the shortcut; restore brings back every byte and value
+// and removes the shortcut and the backups.
+class OptimizeRoundTrip : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(OptimizeRoundTrip, OptimizeThenRestoreLeavesEverythingAsItWas) {
+    const MethodCase c = MethodCases()[static_cast<size_t>(std::get<0>(GetParam()))];
+    const bool view64 = std::get<1>(GetParam());
+    TestGame g(std::string("Trip") + c.name + (view64 ? "64" : "32"));
+    const std::string path = g.AddFile("Cfg\\" + std::string(c.file), c.bytes);
+
+    const REGSAM view = view64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
+    std::string lmKey = g.MakeKey(true, "Video", view), cuKey = g.MakeKey(false, "Video", 0);
+    std::string lmSub, cuSub;
+    HKEY lm = optimizetest::RootOf(lmKey, lmSub), cu = optimizetest::RootOf(cuKey, cuSub);
+    regtest::RawWrite(lm, lmSub, "Width", REG_DWORD, Dword(1024), view);
+    regtest::RawWrite(cu, cuSub, "Res", REG_SZ, std::string("1024x768\0", 9));
+    const KeySnapshot lmBefore = SnapshotKey(lm, lmSub, view), cuBefore = SnapshotKey(cu, cuSub, 0);
+
+    Recipe r;
+    r.Cfg("CFG.1", "Cfg\\" + std::string(c.file), c.mods)
+        .Section("REGISTRY", {lmKey + ",Width,3840,REG_DWORD", cuKey + ",Res,3840x1024,REG_SZ"});
+    g.Load(r, view64);
+    ASSERT_EQ(CurrentGame.CfgFiles.size(), 1u);
+    ASSERT_EQ(CurrentGame.CfgFiles[0].Path, path);
+    if (!c.mods.empty()) {
+        ASSERT_EQ(CurrentGame.CfgFiles[0].Mods, c.mods);
+    }
+
+    formstest::ScopedMessageBoxes boxes(forms::vbYes);
+    g.Optimize();
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+    const std::string optimized = fstest::ReadBytes(path);
+    EXPECT_TRUE(Contains(optimized, c.expectedPart)) << "[" << optimized << "]";
+    if (std::string(c.name) != "None") {
+        EXPECT_NE(optimized, c.bytes);
+    }
+    EXPECT_EQ(fstest::ReadBytes(Backup(path)), c.bytes);
+    EXPECT_EQ(regtest::RawRead(lm, lmSub, "Width", view)->bytes, Dword(3840));
+    EXPECT_TRUE(FileSystem::FileExists(g.ShortcutPath()));
+    EXPECT_EQ(GUIForm().StatusLbl.Caption(), StatusTextOptimized);
+    cPrivateProfile ini;
+    EXPECT_EQ(ini.GetIniStringValue(g.Box().ModsFolder() + g.Name() + ".txt", "GAMERES", "RES"), "3840x1024");
+
+    g.Reload();
+    boxes.Clear();
+    g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+    EXPECT_EQ(fstest::ReadBytes(path), c.bytes);
+    EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
+    EXPECT_EQ(SnapshotKey(lm, lmSub, view), lmBefore);
+    EXPECT_EQ(SnapshotKey(cu, cuSub, 0), cuBefore);
+    EXPECT_FALSE(FileSystem::FileExists(g.ShortcutPath()));
+    for (const std::string& n : fstest::FolderEntries(g.Folder())) EXPECT_FALSE(Contains(n, ".reg")) << n;
+    EXPECT_EQ(fstest::FolderEntries(g.Folder() + "Cfg"), std::vector<std::string>{c.file});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMethod, OptimizeRoundTrip,
+                         ::testing::Combine(::testing::Range(0, 7), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& i) {
+                             return std::string(MethodCases()[static_cast<size_t>(std::get<0>(i.param))].name) +
+                                    (std::get<1>(i.param) ? "_View64" : "_View32");
+                         });
+
+TEST(Optimize, WithoutConfirmationNothingChangesButTheButtonsAreDisabled) {
+    TestGame g("NoConfirm");
+    const std::string path = g.AddFile("a.cfg", "Width=1024\r\n");
+    g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=3840"}));
+    GUI& gui = GUIForm();
+    gui.StatusLbl.SetCaption("before");
+    gui.BtnImageBox(0).SetEnabled(true);
+    gui.BtnImageBox(1).SetEnabled(true);
+    formstest::ScopedMessageBoxes boxes(forms::vbYes);
+    ConfirmResult = false;
+    StartOptimization();
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
+    EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
+    EXPECT_EQ(gui.StatusLbl.Caption(), "before");
+    EXPECT_FALSE(gui.BtnImageBox(0).Enabled());
+    EXPECT_FALSE(gui.BtnImageBox(1).Enabled());
+}
+
+TEST(Optimize, EveryFileWithoutABackupGetsOneAndNoBackupIsReplaced) {
+    TestGame g("Backups");
+    const std::string a = g.AddFile("a.ini", "Width=1024\r\n");
+    const std::string a2 = g.AddFile("a.cfg", "Height=768\r\n");  // same classic backup name as a.ini
+    g.Load(Recipe().Cfg("CFG.1", "a.ini", {"Width=3840"}));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    ASSERT_EQ(fstest::ReadBytes(Backup(a)), "Width=1024\r\n");
+
+    // Optimizing again (Restore now enabled) with a second file added to the
+    // recipe: the first backup stays as it was, the second file gets its own.
+    GUIForm().BtnImageBox(1).SetEnabled(true);
+    g.Load(Recipe().Cfg("CFG.1", "a.ini", {"Width=2560"}).Cfg("CFG.2", "a.cfg", {"Height=1024"}));
+    g.Optimize();
+    EXPECT_TRUE(OtherBoxes(boxes).empty());
+    EXPECT_NE(Backup(a), Backup(a2));
+    EXPECT_EQ(fstest::ReadBytes(Backup(a)), "Width=1024\r\n");
+    EXPECT_EQ(fstest::ReadBytes(Backup(a2)), "Height=768\r\n");
+    EXPECT_EQ(fstest::ReadBytes(a), "Width=2560\r\n");
+    EXPECT_EQ(fstest::ReadBytes(a2), "Height=1024\r\n");
+
+    g.Restore(boxes);
+    EXPECT_EQ(fstest::ReadBytes(a), "Width=1024\r\n");
+    EXPECT_EQ(fstest::ReadBytes(a2), "Height=768\r\n");
+    EXPECT_EQ(fstest::FolderEntries(g.Folder()).size(), 3u);  // the two files and the executable
+}
+
+// A file the program cannot rewrite keeps its content, has no backup left
+// that would call it optimized, and is named in the one box at the end; the
+// recipe's other file is optimized and a later restore brings it back.
+TEST(Optimize, AFileHeldOpenByAnotherProgramIsLeftAsItWasAndReported) {
+    struct Lock {
+        const char* what;
+        DWORD share;
+    } locks[] = {{"no sharing", 0}, {"readers only", FILE_SHARE_READ}};
+    for (const Lock& lock : locks) {
+        TestGame g(std::string("Locked") + (lock.share ? "R" : "0"));
+        const std::string locked = g.AddFile("locked.cfg", "Width=1024\n");
+        const std::string other = g.AddFile("other.cfg", "Width=1024\n");
+        g.Load(Recipe().Cfg("CFG.1", "locked.cfg", {"Width=3840"}).Cfg("CFG.2", "other.cfg", {"Width=3840"}));
+        // Sharing is decided per handle, so this process's handle stands for
+        // another program's.
+        HANDLE h = CreateFileA(locked.c_str(), GENERIC_READ, lock.share, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        formstest::ScopedMessageBoxes boxes(forms::vbNo);
+        g.Optimize();
+        CloseHandle(h);
+        std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+        ASSERT_EQ(told.size(), 1u) << lock.what;
+        EXPECT_EQ(told[0].Title, "PNT - Error Msg");
+        EXPECT_TRUE(Contains(told[0].Text, locked)) << told[0].Text;
+        EXPECT_FALSE(Contains(told[0].Text, other)) << told[0].Text;
+        EXPECT_EQ(fstest::ReadBytes(locked), "Width=1024\n") << lock.what;
+        EXPECT_FALSE(FileSystem::FileExists(Backup(locked))) << lock.what;
+        EXPECT_EQ(fstest::ReadBytes(other), "Width=3840\n");
+
+        boxes.Clear();
+        g.Restore(boxes);
+        EXPECT_TRUE(OtherBoxes(boxes).empty());
+        EXPECT_EQ(fstest::ReadBytes(other), "Width=1024\n");
+        EXPECT_EQ(fstest::ReadBytes(locked), "Width=1024\n");
+        for (const std::string& n : fstest::FolderEntries(g.Folder())) EXPECT_FALSE(Contains(n, "Mod_Cfg")) << n;
+    }
+}
+
+TEST(Optimize, AFileWhoseBackupCannotBeMadeIsNotRewritten) {
+    TestGame g("NoBackup");
+    const std::string path = g.AddFile("a.cfg", "Width=1024\r\n");
+    g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=3840"}));
+    // A folder where the backup file would go: the copy cannot be made.
+    ASSERT_TRUE(fstest::MakeFolder(Backup(path)));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Contains(told[0].Text, path) && Contains(told[0].Text, Backup(path))) << told[0].Text;
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
+    EXPECT_NE(GUIForm().StatusLbl.Caption(), StatusTextOptimized);
+    RemoveDirectoryA(Backup(path).c_str());
+}
+
+TEST(Optimize, AReadOnlyFileIsRewrittenAndMadeReadOnlyWhenTheRecipeAsks) {
+    TestGame g("ReadOnly");
+    const std::string path = g.AddFile("ro.cfg", "Width=1024\r\nName=Caf\xE9");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    g.Load(Recipe().Info("ForceModFilesToReadOnly", "true").Cfg("CFG.1", "ro.cfg", {"Width=3840"}));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    EXPECT_TRUE(OtherBoxes(boxes).empty());
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\r\nName=Caf\xE9");
+    EXPECT_TRUE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY);
+    g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty());
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\nName=Caf\xE9");
+    EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
+}
+
+TEST(Optimize, AMissingFileIsCreatedByTheMethodWithoutABackup) {
+    TestGame g("Missing");
+    g.Load(Recipe().Cfg("CFG.1", "new.cfg", {"Width=3840"}));
+    const std::string path = CurrentGame.CfgFiles.at(0).Path;
+    ASSERT_FALSE(FileSystem::FileExists(path));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    EXPECT_TRUE(OtherBoxes(boxes).empty());
+    // An empty file has no separator that wins, so key and value are joined.
+    EXPECT_EQ(fstest::ReadBytes(path), "Width3840");
+    EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
+    g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty());
+    EXPECT_TRUE(FileSystem::FileExists(path));
+}
+
+TEST(Optimize, AUtf16FileIsLeftUnchangedAndTheStatusDoesNotClaimOptimized) {
+    TestGame g("Utf16");
+    const std::string bytes = Utf16(L"[Video]\r\nWidth=1024\r\n");
+    const std::string path = g.AddFile("wide.ini", bytes);
+    g.Load(Recipe().Cfg("CFG.1", "wide.ini", {"Width=3840"}));
+    GUIForm().StatusLbl.SetCaption("");
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Contains(told[0].Text, path) && Contains(told[0].Text, "UTF-16")) << told[0].Text;
+    EXPECT_EQ(fstest::ReadBytes(path), bytes);
+    EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
+    EXPECT_NE(GUIForm().StatusLbl.Caption(), StatusTextOptimized);
+}
+
+TEST(Optimize, ARegistryBackupThatCannotBeMadeKeepsTheValueAndTellsTheUser) {
+    TestGame g("RegFails");
+    const std::string path = g.AddFile("a.cfg", "Width=1024\r\n");
+    std::string key = g.MakeKey(false, "Video", 0);
+    std::string sub;
+    HKEY cu = optimizetest::RootOf(key, sub);
+    regtest::RawWrite(cu, sub, "Res", REG_SZ, std::string("1024\0", 5));
+    g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=3840"}).Section("REGISTRY", {key + ",Res,3840,REG_SZ"}));
+    // The editor cannot write its export where a folder has the file's name.
+    const std::string blocked = RegistryBackupFileName(CurrentGame, 0);
+    ASSERT_TRUE(fstest::MakeFolder(blocked));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Contains(told[0].Text, key + ", Res")) << told[0].Text;
+    EXPECT_EQ(regtest::RawRead(cu, sub, "Res")->bytes, std::string("1024\0", 5));
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\r\n");
+    RemoveDirectoryA(blocked.c_str());
+
+    boxes.Clear();
+    g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty());
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
+    EXPECT_EQ(regtest::RawRead(cu, sub, "Res")->bytes, std::string("1024\0", 5));
+}
+
+TEST(Restore, AFileThatIsGoneComesBackFromItsBackup) {
+    TestGame g("Gone");
+    const std::string path = g.AddFile("a.cfg", "Width=1024\n\xE9");
+    g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=3840"}));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    ASSERT_TRUE(DeleteFileA(path.c_str()));
+    g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty());
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\n\xE9");
+    EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
+}
+
+TEST(Restore, AFileThatCannotBeReplacedKeepsItsBackupForALaterRestore) {
+    TestGame g("RestoreLocked");
+    const std::string path = g.AddFile("a.cfg", "Width=1024\n");
+    g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=3840"}));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    boxes.Clear();
+    g.Restore(boxes);
+    CloseHandle(h);
+    std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Contains(told[0].Text, path)) << told[0].Text;
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\n");
+    EXPECT_EQ(fstest::ReadBytes(Backup(path)), "Width=1024\n");
+
+    boxes.Clear();
+    g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty());
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\n");
+    EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
+}
+
+TEST(Restore, AnsweredNoChangesNothing) {
+    TestGame g("RestoreNo");
+    const std::string path = g.AddFile("a.cfg", "Width=1024\n");
+    g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=3840"}));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    boxes.Clear();
+    RestoreOriginalFiles();
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().Title, "Restore Original Cfg Files");
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\n");
+    EXPECT_EQ(fstest::ReadBytes(Backup(path)), "Width=1024\n");
+}
