@@ -14,15 +14,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace mOptimize;
 
 namespace {
 
-// Median time of run; setup (untimed) runs before each round.
-double Milliseconds(const std::function<bool()>& setup, const std::function<bool()>& run, int rounds)
+// Median time of run; setup (untimed) runs before each round. first
+// (optional) receives the time of the first round, which runs in memory the
+// program has not used yet.
+double Milliseconds(const std::function<bool()>& setup, const std::function<bool()>& run, int rounds,
+                    double* first = nullptr)
 {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
@@ -37,6 +42,7 @@ double Milliseconds(const std::function<bool()>& setup, const std::function<bool
         }
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    if (first) *first = times.front();
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];  // the median
 }
@@ -50,20 +56,39 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes)
     return CloseHandle(f) && ok;
 }
 
-bool Rewrite(const std::string& path, const std::vector<std::string>& mods)
+// Where the time of one rewrite goes, summed over the rounds.
+struct Steps {
+    double read = 0, change = 0, write = 0, free = 0;
+};
+
+bool Rewrite(const std::string& path, const std::vector<std::string>& mods, Steps* steps = nullptr)
 {
+    using clock = std::chrono::steady_clock;
+    auto since = [](clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(clock::now() - t).count();
+    };
+    auto t = clock::now();
     std::string ending;
     CfgReadState state = CfgReadState::Unreadable;
-    CfgLines lines = ReadCfgFileLines(path, ending, kCfgKeepAllBytes, &state);
+    auto lines = std::make_unique<CfgLines>(ReadCfgFileLines(path, ending, kCfgKeepAllBytes, &state));
     if (state != CfgReadState::Read) return false;
+    if (steps) steps->read += since(t);
+    t = clock::now();
     const std::string method = GetModificationMethod(mods);
     if (method == kMethodString)
-        ModifyByString(lines, mods, ending);
+        ModifyByString(*lines, mods, ending);
     else if (method == kMethodLineNumber)
-        ModifyByLineNumber(lines, mods, ending);
+        ModifyByLineNumber(*lines, mods, ending);
     else
         return false;
-    return WriteCfgFileLines(path, lines);
+    if (steps) steps->change += since(t);
+    t = clock::now();
+    const bool written = WriteCfgFileLines(path, *lines);
+    if (steps) steps->write += since(t);
+    t = clock::now();
+    lines.reset();
+    if (steps) steps->free += since(t);
+    return written;
 }
 
 // Lines that differ between two files of the same line count.
@@ -120,9 +145,10 @@ int main(int argc, char** argv)
     auto nothing = [] { return true; };
     const double copyMs = Milliseconds(
         nothing, [&] { return CopyFileA(original.c_str(), copy.c_str(), FALSE) != FALSE; }, rounds);
-    const double stringOnly = Milliseconds(fresh, [&] { return Rewrite(target, stringMods); }, rounds);
+    double stringFirst = 0, lineFirst = 0;
+    const double stringOnly = Milliseconds(fresh, [&] { return Rewrite(target, stringMods); }, rounds, &stringFirst);
     const long stringChanged = ChangedLines(original, target);
-    const double lineOnly = Milliseconds(fresh, [&] { return Rewrite(target, lineMods); }, rounds);
+    const double lineOnly = Milliseconds(fresh, [&] { return Rewrite(target, lineMods); }, rounds, &lineFirst);
     const long lineChanged = ChangedLines(original, target);
     if (stringChanged != 20 || lineChanged != 20) {
         std::fprintf(stderr, "expected 20 changed lines, got %ld (String) and %ld (LineNumber)\n", stringChanged,
@@ -130,24 +156,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Where the time of a rewrite goes: reading into the line list (one
-    // string per line, freed at the end) and the write through the
-    // temporary file with its flush to disk.
-    const double readMs = Milliseconds(nothing, [&] {
-        std::string e;
-        CfgLines lines = ReadCfgFileLines(original, e);
-        return lines.size() > 1;
-    }, rounds);
-    std::string e;
-    const CfgLines lines = ReadCfgFileLines(original, e);
-    const double writeMs = Milliseconds(nothing, [&] { return WriteCfgFileLines(target, lines); }, rounds);
+    // Where the time of a rewrite goes (medians above, means here).
+    Steps stringSteps, lineSteps;
+    Milliseconds(fresh, [&] { return Rewrite(target, stringMods, &stringSteps); }, rounds);
+    Milliseconds(fresh, [&] { return Rewrite(target, lineMods, &lineSteps); }, rounds);
 
     std::printf("file: %d lines, %zu bytes; median of %d rounds\n", lineCount, bytes.size(), rounds);
     std::printf("plain copy            %8.2f ms\n", copyMs);
-    std::printf("String, 20 mod lines  %8.2f ms  %5.2fx the copy\n", stringOnly, stringOnly / copyMs);
-    std::printf("LineNumber, 20 lines  %8.2f ms  %5.2fx the copy\n", lineOnly, lineOnly / copyMs);
-    std::printf("  of which: read into lines and free them %8.2f ms, write back %8.2f ms\n", readMs, writeMs);
-
+    std::printf("String, 20 mod lines  %8.2f ms  %5.2fx the copy  (first round %.2f ms)\n", stringOnly,
+                stringOnly / copyMs, stringFirst);
+    std::printf("LineNumber, 20 lines  %8.2f ms  %5.2fx the copy  (first round %.2f ms)\n", lineOnly,
+                lineOnly / copyMs, lineFirst);
+    for (const auto& [name, st] : {std::pair<const char*, const Steps&>{"String", stringSteps},
+                                   std::pair<const char*, const Steps&>{"LineNumber", lineSteps}})
+        std::printf("  %-10s read %6.2f  change %6.2f  write back (flushed) %6.2f  free %6.2f ms\n", name,
+                    st.read / rounds, st.change / rounds, st.write / rounds, st.free / rounds);
     DeleteFileA(original.c_str());
     DeleteFileA(copy.c_str());
     DeleteFileA(target.c_str());

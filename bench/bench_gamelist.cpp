@@ -126,7 +126,7 @@ double FillTime(int count)
 {
     Scenario scenario(count, std::to_string(count));
     double best = 1e30;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
         mOptimize::FillGameList();
         const auto end = std::chrono::steady_clock::now();

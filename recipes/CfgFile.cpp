@@ -3,10 +3,13 @@
 #include "services/Handles.h"
 #include "services/Shared.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace mOptimize {
 
@@ -21,111 +24,170 @@ struct EndingCounts {
     std::uint32_t lf = 0;
 };
 
-// Splits the bytes into lines that keep their endings. Without a limit the
-// lines are plain slices of the buffer (the fast path for every read the
-// engine makes); with a limit below 256 bytes at or above it are left out of
-// the lines, except the LF of a CR LF and the byte after a lone CR.
-CfgLines SplitLines(const std::string& bytes, int limit, EndingCounts& counts)
+// The processor's SSE2 instructions (every x86 processor since 2003) let the
+// reader look at 16 bytes at a time; without them it goes byte by byte.
+bool HaveSse2()
 {
-    CfgLines lines;
-    const size_t n = bytes.size();
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const bool filter = limit >= 1 && limit <= 255;
-
-    if (!filter) {
-        // One slot per line break, so the list never moves its lines.
-        size_t breaks = 0;
-        for (size_t j = 0; j < n; ++j)
-            if (b[j] == kLF || b[j] == kCR) ++breaks;
-        lines.reserve(breaks + 1);
-        size_t start = 0;
-        size_t i = 0;
-        auto push = [&](size_t end) {
-            lines.emplace_back(bytes, start, end - start);
-            start = end;
-        };
-        while (i < n) {
-            const unsigned char* next = b + i;
-            // Skip to the next CR or LF.
-            while (next < b + n && *next != kCR && *next != kLF) ++next;
-            i = static_cast<size_t>(next - b);
-            if (i >= n) break;
-            if (b[i] == kLF) {
-                ++counts.lf;
-                push(i + 1);
-                i = start;
-            } else if (i + 1 >= n) {
-                // A CR as the last byte counts as a CR LF ending.
-                ++counts.crlf;
-                push(n);
-                i = n;
-            } else if (b[i + 1] == kLF) {
-                ++counts.crlf;
-                push(i + 2);
-                i = start;
-            } else {
-                // Lone CR: the byte after it belongs to the next line and is
-                // not looked at as a line ending.
-                ++counts.cr;
-                push(i + 1);
-                i = start + 1;
-            }
-        }
-        if (start < n) lines.emplace_back(bytes, start, n - start);
-    } else {
-        std::string current;
-        size_t i = 0;
-        auto endLine = [&]() {
-            lines.push_back(std::move(current));
-            current.clear();
-        };
-        while (i < n) {
-            unsigned char c = b[i++];
-            if (c < limit) current += static_cast<char>(c);
-            if (c == kCR) {
-                if (i < n) {
-                    unsigned char following = b[i++];
-                    if (following == kLF) {
-                        current += static_cast<char>(following);
-                        ++counts.crlf;
-                        endLine();
-                    } else {
-                        ++counts.cr;
-                        endLine();
-                        current += static_cast<char>(following);
-                    }
-                } else {
-                    ++counts.crlf;
-                    endLine();
-                }
-            } else if (c == kLF) {
-                ++counts.lf;
-                endLine();
-            } else if (i >= n) {
-                endLine();
-            }
-        }
-        if (!current.empty()) lines.push_back(std::move(current));
-    }
-    if (lines.empty()) lines.emplace_back();
-    return lines;
+    static const bool have = IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) != FALSE;
+    return have;
 }
 
-bool ReadWholeFile(HANDLE file, std::string& bytes, DWORD& error)
+// Splits bytes into line spans that keep their endings (see ReadCfgFileLines
+// for the lone CR and the last CR).
+class LineSplitter {
+public:
+    LineSplitter(const unsigned char* bytes, size_t size, EndingCounts& counts) : b_(bytes), n_(size), counts_(counts)
+    {
+        spans_ = CfgLines::NewSpans();
+        spans_.reserve(size / 16 + 16);
+    }
+
+    std::vector<CfgLines::Span> Split()
+    {
+        size_t i = 0;
+        if (HaveSse2()) i = SplitFast();
+        for (; i < n_; ++i)
+            if (b_[i] == kLF || b_[i] == kCR) Break(i);
+        if (start_ < n_ || spans_.empty()) spans_.push_back(CfgLines::Span{start_, n_ - start_});
+        return std::move(spans_);
+    }
+
+private:
+    // A CR or LF at p: ends a line unless p is the byte after a CR.
+    void Break(size_t p)
+    {
+        if (p < examineFrom_) return;
+        if (b_[p] == kLF) {
+            ++counts_.lf;
+            End(p + 1);
+        } else if (p + 1 >= n_) {
+            ++counts_.crlf;  // a CR as the last byte counts as a CR LF ending
+            End(n_);
+        } else if (b_[p + 1] == kLF) {
+            ++counts_.crlf;
+            End(p + 2);
+        } else {
+            ++counts_.cr;  // the byte after a lone CR starts the next line unexamined
+            End(p + 1);
+            examineFrom_ = p + 2;
+        }
+        if (examineFrom_ < start_) examineFrom_ = start_;
+    }
+
+    void End(size_t end)
+    {
+        spans_.push_back(CfgLines::Span{start_, end - start_});
+        start_ = end;
+    }
+
+    // Whole 16-byte blocks; answers where the bytes left start.
+    __attribute__((target("sse2"))) size_t SplitFast()
+    {
+        const __m128i lf = _mm_set1_epi8(static_cast<char>(kLF));
+        const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
+        size_t i = 0;
+        for (; i + 16 <= n_; i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b_ + i));
+            unsigned mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr))));
+            while (mask != 0) {
+                Break(i + static_cast<size_t>(__builtin_ctz(mask)));
+                mask &= mask - 1;
+            }
+        }
+        return i;
+    }
+
+    const unsigned char* b_;
+    size_t n_;
+    EndingCounts& counts_;
+    std::vector<CfgLines::Span> spans_;
+    size_t start_ = 0;
+    size_t examineFrom_ = 0;
+};
+
+// Splits with a limit below 256: bytes at or above it are left out of the
+// lines, except the LF of a CR LF and the byte after a lone CR.
+CfgLines SplitFiltered(const unsigned char* b, size_t n, int limit, EndingCounts& counts)
 {
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 0x40000000)
-        bytes.reserve(static_cast<size_t>(size.QuadPart));
-    char buffer[65536];
+    std::unique_ptr<char[]> out(new char[n + 1]);
+    size_t put = 0, lineStart = 0;
+    std::vector<CfgLines::Span> spans;
+    auto endLine = [&]() {
+        spans.push_back(CfgLines::Span{lineStart, put - lineStart});
+        lineStart = put;
+    };
+    size_t i = 0;
+    while (i < n) {
+        unsigned char c = b[i++];
+        if (c < limit) out[put++] = static_cast<char>(c);
+        if (c == kCR) {
+            if (i < n) {
+                unsigned char following = b[i++];
+                if (following == kLF) {
+                    out[put++] = static_cast<char>(following);
+                    ++counts.crlf;
+                    endLine();
+                } else {
+                    ++counts.cr;
+                    endLine();
+                    out[put++] = static_cast<char>(following);
+                }
+            } else {
+                ++counts.crlf;
+                endLine();
+            }
+        } else if (c == kLF) {
+            ++counts.lf;
+            endLine();
+        } else if (i >= n) {
+            endLine();
+        }
+    }
+    if (put > lineStart || spans.empty()) endLine();
+    return CfgLines(std::move(out), put, n + 1, std::move(spans));
+}
+
+// Reads the whole file into a buffer with room to spare for the lines a
+// method changes (they are added to the same buffer).
+bool ReadWholeFile(HANDLE file, std::unique_ptr<char[]>& buffer, size_t& size, size_t& capacity, DWORD& error)
+{
+    constexpr LONGLONG kTooLarge = 1 << 30;
+    LARGE_INTEGER fileSize{};
+    SetLastError(0);
+    if (!GetFileSizeEx(file, &fileSize)) {
+        error = GetLastError();
+        return false;
+    }
+    if (fileSize.QuadPart >= kTooLarge) {
+        error = ERROR_FILE_TOO_LARGE;
+        return false;
+    }
+    const size_t expected = static_cast<size_t>(fileSize.QuadPart);
+    capacity = expected + expected / 8 + 4096;
+    buffer = CfgLines::NewBuffer(capacity);
+    size = 0;
     for (;;) {
+        if (size == capacity) {
+            // The file grew while it was read.
+            if (capacity >= static_cast<size_t>(kTooLarge)) {
+                error = ERROR_FILE_TOO_LARGE;
+                return false;
+            }
+            std::unique_ptr<char[]> bigger(new char[capacity * 2]);
+            std::memcpy(bigger.get(), buffer.get(), size);
+            buffer = std::move(bigger);
+            capacity *= 2;
+        }
         DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(capacity - size, 1u << 24));
         SetLastError(0);
-        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+        if (!ReadFile(file, buffer.get() + size, want, &got, nullptr)) {
             error = GetLastError();
             return false;
         }
         if (got == 0) return true;
-        bytes.append(buffer, got);
+        size += got;
     }
 }
 
@@ -205,19 +267,26 @@ CfgLines ReadCfgFileLines(const std::string& path, std::string& lineEnding, std:
         return CfgLines(1);
     }
 
-    std::string bytes;
+    std::unique_ptr<char[]> buffer;
+    size_t size = 0, capacity = 0;
     DWORD error = 0;
-    if (!ReadWholeFile(file.get(), bytes, error)) {
+    if (!ReadWholeFile(file.get(), buffer, size, capacity, error)) {
         report(CfgReadState::Unreadable, error);
         return CfgLines(1);
     }
     file.reset();
 
-    const bool utf16 = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
-                                              (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(buffer.get());
+    const bool utf16 = size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF));
     EndingCounts counts;
+    CfgLines lines;
     // A UTF-16 file is split without a limit so its bytes stay whole.
-    CfgLines lines = SplitLines(bytes, utf16 ? kCfgKeepAllBytes : maxCharCode, counts);
+    if (!utf16 && maxCharCode >= 1 && maxCharCode <= 255) {
+        lines = SplitFiltered(b, size, maxCharCode, counts);
+    } else {
+        std::vector<CfgLines::Span> spans = LineSplitter(b, size, counts).Split();
+        lines = CfgLines(std::move(buffer), size, capacity, std::move(spans));
+    }
     if (utf16) {
         report(CfgReadState::Utf16, 0);
         return lines;
@@ -255,10 +324,10 @@ bool WriteCfgFileLines(const std::string& path, const CfgLines& lines, CfgWriteE
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out) return Fail(error, GetLastError(), "the temporary file could not be created");
 
-    // The lines go out through one buffer: no copy of the whole file is made.
+    // Unchanged lines go out straight from the buffer they were read into.
     bool written = true;
     DWORD code = 0;
-    auto put = [&](const char* data, size_t size) {
+    lines.ForEachPiece([&](const char* data, size_t size) {
         while (written && size > 0) {
             DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 24));
             DWORD done = 0;
@@ -270,21 +339,7 @@ bool WriteCfgFileLines(const std::string& path, const CfgLines& lines, CfgWriteE
             data += chunk;
             size -= chunk;
         }
-    };
-    constexpr size_t kBuffer = 1u << 16;
-    std::string buffer;
-    buffer.reserve(kBuffer);
-    for (const std::string& line : lines) {
-        if (buffer.size() + line.size() > kBuffer) {
-            put(buffer.data(), buffer.size());
-            buffer.clear();
-        }
-        if (line.size() >= kBuffer)
-            put(line.data(), line.size());
-        else
-            buffer += line;
-    }
-    put(buffer.data(), buffer.size());
+    });
     SetLastError(0);
     if (written && !FlushFileBuffers(out.get())) {
         code = GetLastError();
@@ -325,7 +380,7 @@ bool WriteCfgFileLines(const std::string& path, const CfgLines& lines, CfgWriteE
     return true;
 }
 
-int CfgSeparatorClass(const std::string& line)
+int CfgSeparatorClass(std::string_view line)
 {
     // One pass over the line instead of three substring searches.
     bool equals = false, blank = false;
@@ -360,7 +415,7 @@ std::string CfgSeparatorOf(const SeparatorCounts& c)
 std::string GetCfgSeparator(const CfgLines& lines)
 {
     SeparatorCounts counts{};
-    for (const std::string& line : lines) {
+    for (std::string_view line : lines) {
         int k = CfgSeparatorClass(line);
         if (k != kSeparatorNone) ++counts[k];
     }

@@ -2,22 +2,24 @@
 // back, the key/value separator most of its lines use, and the modification
 // method its recipe section calls for.
 //
-// Every element of a line list is one line of the file followed by the line
-// ending it had ("\r\n", "\r" or "\n"); only the last element can lack one.
+// Every element of a line list (recipes/CfgLines.h) is one line of the file
+// followed by the line ending it had ("\r\n", "\r" or "\n"); only the last
+// element can lack one.
 // Joining the elements gives the file's bytes back exactly: no byte is ever
 // dropped or changed by reading, so a rewritten file differs from the
 // original only in the lines a method changed.
 #pragma once
 
+#include "recipes/CfgLines.h"
+
 #include <windows.h>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mOptimize {
-
-using CfgLines = std::vector<std::string>;
 
 // The limit value that keeps every byte (every byte value is below it). The
 // reader keeps a byte when its value is below maxCharCode; any limit outside
@@ -47,7 +49,8 @@ enum class CfgReadState {
 // leave the caller's value). A lone CR ends its line and the byte after it
 // starts the next line without being examined as a line ending; a CR that is
 // the file's last byte counts as a CR LF ending. Counters are 32-bit: any
-// number of lines is read.
+// number of lines is read; a file of 1 GB or more is Unreadable
+// (ERROR_FILE_TOO_LARGE), as it would not fit the program's memory.
 // state (optional) receives what happened; errorCode (optional) the system
 // error of an Unreadable or failed Created read.
 CfgLines ReadCfgFileLines(const std::string& path, std::string& lineEnding,
@@ -103,7 +106,7 @@ enum : int {
     kSeparatorNone = 4,          // empty: counts nowhere
 };
 using SeparatorCounts = std::uint32_t[4];
-int CfgSeparatorClass(const std::string& line);
+int CfgSeparatorClass(std::string_view line);
 std::string CfgSeparatorOf(const SeparatorCounts& counts);
 
 }  // namespace mOptimize

@@ -25,6 +25,7 @@ bool IsTemplateName(const std::string& name)
 void FillGameList()
 {
     forms::ListView& list = GUIForm().GameList;
+    forms::ListUpdateScope bulk(list);  // one redraw at the end, not one per game
     list.Clear();
     if (list.ColumnCount() >= 1) list.SetColumnText(1, ShowAllGames ? "Supported Games" : "Modifiable Games");
 

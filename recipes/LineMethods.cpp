@@ -4,14 +4,19 @@
 // String and StringInsert look for every mod line's key in every line of the
 // file. Files of 100,000 lines are common enough that this must not cost a
 // pass of small searches per line and per mod line: LineSearch finds all the
-// keys in one pass over the file's text, and checks the few lines changed
-// since then on their own. The separator counts are kept up to date line by
-// line for the same reason.
+// keys and counts the separator classes in one look at each line, and checks
+// the few lines changed since then on their own. The separator counts are
+// kept up to date line by line for the same reason.
 #include "recipes/ModMethods.h"
 
 #include "services/Shared.h"
 
+#include <windows.h>
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <utility>
 
@@ -19,42 +24,48 @@ namespace mOptimize {
 
 namespace {
 
-bool EndsWithLineBreak(const std::string& line)
+constexpr std::string_view kCrLf = "\r\n", kCr = "\r", kLf = "\n";
+
+bool EndsWithLineBreak(std::string_view line)
 {
     return !line.empty() && (line.back() == '\r' || line.back() == '\n');
 }
 
 // The line ending a line carries ("" for a last line without one).
-std::string EndingOf(const std::string& line)
+std::string_view EndingOf(std::string_view line)
 {
-    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) return "\r\n";
-    if (EndsWithLineBreak(line)) return std::string(1, line.back());
-    return std::string();
+    if (line.size() >= 2 && line.substr(line.size() - 2) == kCrLf) return kCrLf;
+    if (!line.empty() && line.back() == '\r') return kCr;
+    if (!line.empty() && line.back() == '\n') return kLf;
+    return std::string_view();
 }
 
 // The ending most lines carry; CR LF when none does or on a tie with it.
-std::string MostUsedEnding(const CfgLines& lines)
+std::string_view MostUsedEnding(const CfgLines& lines)
 {
     std::uint32_t crlf = 0, cr = 0, lf = 0;
-    for (const std::string& line : lines) {
-        std::string e = EndingOf(line);
-        if (e == "\r\n") ++crlf;
-        else if (e == "\r") ++cr;
-        else if (e == "\n") ++lf;
+    for (std::string_view line : lines) {
+        std::string_view e = EndingOf(line);
+        if (e == kCrLf) ++crlf;
+        else if (e == kCr) ++cr;
+        else if (e == kLf) ++lf;
     }
-    if (cr > crlf && cr >= lf) return "\r";
-    if (lf > crlf && lf > cr) return "\n";
-    return "\r\n";
+    if (cr > crlf && cr >= lf) return kCr;
+    if (lf > crlf && lf > cr) return kLf;
+    return kCrLf;
 }
 
 // Adds text as a new last line. A last line without an ending first gets
 // one, so the new line does not run on from it: the run's line ending, else
 // the file's most used one, else CR LF.
-void AppendLine(CfgLines& lines, std::string text, const std::string& lineEnding)
+void AppendLine(CfgLines& lines, std::string_view text, const std::string& lineEnding)
 {
-    if (!lines.empty() && !lines.back().empty() && !EndsWithLineBreak(lines.back()))
-        lines.back() += lineEnding.empty() ? MostUsedEnding(lines) : lineEnding;
-    lines.push_back(std::move(text));
+    if (!lines.empty() && !lines.back().empty() && !EndsWithLineBreak(lines.back())) {
+        std::string ended(lines.back());
+        ended += lineEnding.empty() ? MostUsedEnding(lines) : std::string_view(lineEnding);
+        lines.Set(lines.size() - 1, ended);
+    }
+    lines.push_back(text);
 }
 
 std::string TrimBlanks(const std::string& text)
@@ -84,89 +95,190 @@ std::vector<std::string> SplitParts(const std::string& mod, size_t wanted)
     return parts;
 }
 
-// The keys of all mod lines, found in one pass over a text: an Aho-Corasick
-// automaton with a full transition table (the keys of a recipe section are
-// few and short). Too many key characters for a table of sensible size give
-// an automaton that reports nothing; LineSearch then searches key by key.
-class KeySet {
+// The keys of all mod lines, found where they start in a line. A position
+// is a candidate when its byte starts some key; the first bytes of the
+// shortest key's length (up to 8) then pick, through a hash table, the few
+// keys that can start there, which are compared in full.
+class KeyIndex {
 public:
-    static constexpr size_t kMaxStates = 4096;
-
-    explicit KeySet(const std::vector<std::string>& keys)
+    explicit KeyIndex(const std::vector<std::string>& keys) : keys_(keys)
     {
-        size_t total = 1;
-        for (const std::string& key : keys) total += key.size();
-        if (total > kMaxStates) return;
-        usable_ = true;
-        next_.assign(256, -1);
-        out_.emplace_back();
-        for (size_t k = 0; k < keys.size(); ++k) {
-            if (keys[k].empty()) continue;  // an empty key is never looked for
-            int state = 0;
-            for (unsigned char c : keys[k]) {
-                int& to = next_[static_cast<size_t>(state) * 256 + c];
-                if (to < 0) {
-                    to = static_cast<int>(out_.size());
-                    out_.emplace_back();
-                    next_.resize(next_.size() + 256, -1);
-                }
-                state = next_[static_cast<size_t>(state) * 256 + c];
-            }
-            out_[static_cast<size_t>(state)].push_back(k);
-        }
-        // Breadth first: failure links, then the full transition table.
-        std::vector<int> fail(out_.size(), 0);
-        std::vector<int> queue;
-        for (int c = 0; c < 256; ++c) {
-            int& to = next_[static_cast<size_t>(c)];
-            if (to < 0) {
-                to = 0;
-            } else {
-                fail[static_cast<size_t>(to)] = 0;
-                queue.push_back(to);
+        prefixLength_ = 8;
+        bool any = false;
+        for (const std::string& key : keys_) {
+            if (key.empty()) continue;  // an empty key is never looked for
+            any = true;
+            prefixLength_ = std::min(prefixLength_, key.size());
+            if (!isFirst_[static_cast<unsigned char>(key[0])]) {
+                isFirst_[static_cast<unsigned char>(key[0])] = true;
+                firstBytes_.push_back(static_cast<unsigned char>(key[0]));
             }
         }
-        for (size_t head = 0; head < queue.size(); ++head) {
-            const int state = queue[head];
-            const auto& inherited = out_[static_cast<size_t>(fail[static_cast<size_t>(state)])];
-            auto& own = out_[static_cast<size_t>(state)];
-            own.insert(own.end(), inherited.begin(), inherited.end());
-            for (int c = 0; c < 256; ++c) {
-                int& to = next_[static_cast<size_t>(state) * 256 + static_cast<size_t>(c)];
-                const int viaFail = next_[static_cast<size_t>(fail[static_cast<size_t>(state)]) * 256 +
-                                          static_cast<size_t>(c)];
-                if (to < 0) {
-                    to = viaFail;
-                } else {
-                    fail[static_cast<size_t>(to)] = viaFail;
-                    queue.push_back(to);
-                }
+        if (!any) return;
+        prefixMask_ = prefixLength_ >= 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * prefixLength_)) - 1;
+        size_t slots = 16;
+        while (slots < keys_.size() * 2) slots *= 2;
+        slots_.assign(slots, -1);
+        for (size_t k = 0; k < keys_.size(); ++k) {
+            if (keys_[k].empty()) continue;
+            const std::uint64_t prefix = Prefix(keys_[k].data());
+            size_t slot = Slot(prefix);
+            while (slots_[slot] >= 0 && groups_[static_cast<size_t>(slots_[slot])].prefix != prefix)
+                slot = (slot + 1) & (slots_.size() - 1);
+            if (slots_[slot] < 0) {
+                slots_[slot] = static_cast<int>(groups_.size());
+                groups_.push_back(Group{prefix, {}});
             }
+            groups_[static_cast<size_t>(slots_[slot])].keys.push_back(k);
         }
     }
 
-    bool Usable() const { return usable_; }
+    bool Empty() const { return firstBytes_.empty(); }
+    bool IsFirst(unsigned char c) const { return isFirst_[c]; }
+    const std::vector<unsigned char>& FirstBytes() const { return firstBytes_; }
 
-    // Calls found(key index, end position) for every occurrence, in text order.
+    // Calls found(key) for every key that line holds at position p.
     template <typename Found>
-    void Scan(const std::string& text, Found&& found) const
+    void KeysAt(std::string_view line, size_t p, Found&& found) const
     {
-        const unsigned char* t = reinterpret_cast<const unsigned char*>(text.data());
-        const size_t n = text.size();
-        const int* table = next_.data();
-        size_t state = 0;
-        for (size_t i = 0; i < n; ++i) {
-            state = static_cast<size_t>(table[state * 256 + t[i]]);
-            if (!out_[state].empty())
-                for (size_t k : out_[state]) found(k, i + 1);
+        const size_t left = line.size() - p;
+        if (left < prefixLength_) return;
+        std::uint64_t prefix;
+        if (left >= 8) {
+            std::memcpy(&prefix, line.data() + p, 8);  // little-endian, as Prefix
+            prefix &= prefixMask_;
+        } else {
+            prefix = Prefix(line.data() + p);
+        }
+        for (size_t slot = Slot(prefix); slots_[slot] >= 0; slot = (slot + 1) & (slots_.size() - 1)) {
+            const Group& group = groups_[static_cast<size_t>(slots_[slot])];
+            if (group.prefix != prefix) continue;
+            for (size_t k : group.keys)
+                if (line.compare(p, keys_[k].size(), keys_[k]) == 0) found(k);
+            return;
         }
     }
 
 private:
-    bool usable_ = false;
-    std::vector<int> next_;
-    std::vector<std::vector<size_t>> out_;
+    struct Group {
+        std::uint64_t prefix;
+        std::vector<size_t> keys;
+    };
+
+    std::uint64_t Prefix(const char* text) const
+    {
+        std::uint64_t prefix = 0;
+        for (size_t i = 0; i < prefixLength_; ++i)
+            prefix |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+        return prefix;
+    }
+    size_t Slot(std::uint64_t prefix) const
+    {
+        const std::uint32_t mixed = static_cast<std::uint32_t>(prefix) * 0x9E3779B1u ^
+                                    static_cast<std::uint32_t>(prefix >> 32) * 0x85EBCA77u;
+        return (mixed ^ (mixed >> 15)) & (slots_.size() - 1);
+    }
+
+    const std::vector<std::string>& keys_;
+    size_t prefixLength_;
+    std::uint64_t prefixMask_ = 0;
+    bool isFirst_[256] = {};
+    std::vector<unsigned char> firstBytes_;
+    std::vector<int> slots_;
+    std::vector<Group> groups_;
 };
+
+// The processor's SSE2 instructions (every x86 processor since 2003) let a
+// line be looked at 16 bytes at a time; without them it goes byte by byte.
+bool HaveSse2()
+{
+    static const bool have = IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) != FALSE;
+    return have;
+}
+
+// One look at a line: its separator class (as CfgSeparatorClass) and the
+// keys starting at each position, reported by found(key, position) in
+// position order.
+template <typename Found>
+int ScanLineBytes(std::string_view line, const KeyIndex& index, Found&& found)
+{
+    bool equals = false, blank = false, spaced = false;
+    const size_t n = line.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = line[i];
+        if (c == '=') {
+            if (i > 0 && i + 1 < n && line[i - 1] == ' ' && line[i + 1] == ' ') spaced = true;
+            equals = true;
+        } else if (c == ' ') {
+            blank = true;
+        }
+        if (index.IsFirst(static_cast<unsigned char>(c))) index.KeysAt(line, i, [&](size_t k) { found(k, i); });
+    }
+    if (spaced) return kSeparatorSpacedEquals;
+    if (equals) return kSeparatorEquals;
+    if (blank) return kSeparatorBlank;
+    return n > 0 ? kSeparatorOther : kSeparatorNone;
+}
+
+constexpr size_t kMaxFastFirstBytes = 4;
+
+// ScanLineBytes for every line, 16 bytes at a time; counts[class] is raised
+// for each line, found(key, line, position) as in ScanLineBytes. Lines
+// shorter than a block go byte by byte, so no byte outside a line is read.
+template <typename Found>
+__attribute__((target("sse2"))) void ScanLinesFast(const CfgLines& lines, const KeyIndex& index,
+                                                   SeparatorCounts& counts, Found&& found)
+{
+    const std::vector<unsigned char>& firsts = index.FirstBytes();
+    const size_t firstCount = firsts.size();
+    __m128i first[kMaxFastFirstBytes];
+    for (size_t f = 0; f < firstCount; ++f) first[f] = _mm_set1_epi8(static_cast<char>(firsts[f]));
+    const __m128i equalsSign = _mm_set1_epi8('=');
+    const __m128i blankSign = _mm_set1_epi8(' ');
+
+    for (size_t line = 0; line < lines.size(); ++line) {
+        const std::string_view text = lines[line];
+        const size_t n = text.size();
+        if (n < 16) {
+            const int k = ScanLineBytes(text, index, [&](size_t key, size_t at) { found(key, line, at); });
+            if (k != kSeparatorNone) ++counts[k];
+            continue;
+        }
+        const char* data = text.data();
+        bool equals = false, blank = false, spaced = false;
+        for (size_t i = 0; i < n; i += 16) {
+            // The last block ends at the line's end and overlaps the one
+            // before; the positions already looked at are masked out.
+            size_t base = i;
+            unsigned valid = 0xFFFF;
+            if (n - i < 16) {
+                base = n - 16;
+                valid = 0xFFFFu & ~((1u << (i - base)) - 1);
+            }
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base));
+            unsigned eq = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, equalsSign))) & valid;
+            if (!blank && (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, blankSign))) & valid) != 0)
+                blank = true;
+            if (eq != 0) {
+                equals = true;
+                for (; eq != 0 && !spaced; eq &= eq - 1) {
+                    const size_t at = base + static_cast<size_t>(__builtin_ctz(eq));
+                    if (at > 0 && at + 1 < n && data[at - 1] == ' ' && data[at + 1] == ' ') spaced = true;
+                }
+            }
+            if (firstCount == 0) continue;
+            __m128i candidates = _mm_cmpeq_epi8(x, first[0]);
+            for (size_t f = 1; f < firstCount; ++f) candidates = _mm_or_si128(candidates, _mm_cmpeq_epi8(x, first[f]));
+            for (unsigned cand = static_cast<unsigned>(_mm_movemask_epi8(candidates)) & valid; cand != 0;
+                 cand &= cand - 1) {
+                const size_t at = base + static_cast<size_t>(__builtin_ctz(cand));
+                index.KeysAt(text, at, [&](size_t key) { found(key, line, at); });
+            }
+        }
+        ++counts[spaced ? kSeparatorSpacedEquals : equals ? kSeparatorEquals : blank ? kSeparatorBlank
+                                                                                      : kSeparatorOther];
+    }
+}
 
 // The lines of a file and, for every key of the mod lines, the lines of the
 // file as it was that hold the key (with the key's first position), found in
@@ -177,24 +289,22 @@ public:
     LineSearch(CfgLines& lines, const std::vector<std::string>& keys)
         : lines_(lines), keys_(keys), changed_(lines.size()), found_(keys.size())
     {
-        for (const std::string& line : lines_) {
-            int k = CfgSeparatorClass(line);
-            if (k != kSeparatorNone) ++counts_[k];
-        }
-        KeySet set(keys_);
-        if (!set.Usable()) {
-            keyByKey_ = true;
+        // One look at each line counts its separator class and finds the
+        // first position of each key it holds.
+        const KeyIndex index(keys_);
+        std::vector<size_t> lastLine(keys_.size(), static_cast<size_t>(-1));
+        auto found = [&](size_t key, size_t line, size_t at) {
+            if (lastLine[key] == line) return;  // not the first occurrence in the line
+            lastLine[key] = line;
+            found_[key].emplace_back(line, at);
+        };
+        if (HaveSse2() && index.FirstBytes().size() <= kMaxFastFirstBytes) {
+            ScanLinesFast(lines_, index, counts_, found);
             return;
         }
-        // Each line is scanned from the automaton's start, so no key is
-        // found across a line break.
-        std::vector<size_t> lastLine(keys_.size(), static_cast<size_t>(-1));
         for (size_t line = 0; line < lines_.size(); ++line) {
-            set.Scan(lines_[line], [&](size_t key, size_t end) {
-                if (lastLine[key] == line) return;  // not the first occurrence in the line
-                lastLine[key] = line;
-                found_[key].emplace_back(line, end - keys_[key].size());
-            });
+            const int k = ScanLineBytes(lines_[line], index, [&](size_t key, size_t at) { found(key, line, at); });
+            if (k != kSeparatorNone) ++counts_[k];
         }
     }
 
@@ -205,13 +315,6 @@ public:
     {
         const std::string& text = keys_[key];
         std::vector<std::pair<size_t, size_t>> found;
-        if (keyByKey_) {
-            for (size_t i = 0; i < lines_.size(); ++i) {
-                size_t k = lines_[i].find(text);
-                if (k != std::string::npos) found.emplace_back(i, k);
-            }
-            return found;
-        }
         for (const auto& hit : found_[key])
             if (!changed_[hit.first]) found.push_back(hit);
         for (size_t line : changedList_) {
@@ -221,20 +324,20 @@ public:
         return found;
     }
 
-    void Replace(size_t line, std::string text)
+    void Replace(size_t line, std::string_view text)
     {
         int before = CfgSeparatorClass(lines_[line]);
         if (before != kSeparatorNone) --counts_[before];
         int after = CfgSeparatorClass(text);
         if (after != kSeparatorNone) ++counts_[after];
-        lines_[line] = std::move(text);
+        lines_.Set(line, text);
         if (!changed_[line]) {
             changed_[line] = true;
             changedList_.insert(line);
         }
     }
 
-    const std::string& Line(size_t line) const { return lines_[line]; }
+    std::string_view Line(size_t line) const { return lines_[line]; }
 
 private:
     CfgLines& lines_;
@@ -242,7 +345,6 @@ private:
     std::vector<bool> changed_;
     std::set<size_t> changedList_;
     std::vector<std::vector<std::pair<size_t, size_t>>> found_;
-    bool keyByKey_ = false;
     SeparatorCounts counts_{};
 };
 
@@ -259,13 +361,13 @@ std::vector<std::string> KeysOf(const std::vector<std::string>& mods)
 
 void ModifyByReplaceCFG(CfgLines& lines, const std::vector<std::string>& mods)
 {
-    lines.assign(1, std::string());
+    lines.clear();
     for (const std::string& mod : mods) {
         std::string text = TrimBlanks(mod);
         if (!text.empty()) text.erase(0, 1);  // the "=" the recipe writes
-        if (!lines.back().empty()) lines.emplace_back();
-        lines.back() = text + "\r\n";
+        lines.push_back(text + "\r\n");
     }
+    if (lines.empty()) lines.push_back(std::string_view());
 }
 
 void ModifyByString(CfgLines& lines, const std::vector<std::string>& mods, const std::string& lineEnding)
@@ -273,6 +375,7 @@ void ModifyByString(CfgLines& lines, const std::vector<std::string>& mods, const
     const std::vector<std::string> keys = KeysOf(mods);
     LineSearch search(lines, keys);
     std::vector<std::string> queued;
+    std::string text;  // a rewritten line, built without temporaries
     for (size_t m = 0; m < mods.size(); ++m) {
         std::vector<std::string> parts = SplitParts(mods[m], 2);
         const std::string& key = parts[0];
@@ -283,13 +386,15 @@ void ModifyByString(CfgLines& lines, const std::vector<std::string>& mods, const
         const std::string separator = search.Separator();
         auto holding = search.LinesHolding(m);
         for (const auto& [line, k] : holding) {
-            const std::string& old = search.Line(line);
-            std::string ending = lineEnding.empty() ? EndingOf(old) : lineEnding;
-            search.Replace(line, old.substr(0, k) + key + separator + value + ending);
+            const std::string_view old = search.Line(line);
+            const std::string_view ending = lineEnding.empty() ? EndingOf(old) : std::string_view(lineEnding);
+            text.assign(old.data(), k);
+            text.append(key).append(separator).append(value).append(ending);
+            search.Replace(line, text);
         }
         if (holding.empty()) queued.push_back(key + separator + value + lineEnding);
     }
-    for (std::string& text : queued) AppendLine(lines, std::move(text), lineEnding);
+    for (const std::string& queuedText : queued) AppendLine(lines, queuedText, lineEnding);
 }
 
 void ModifyByStringInsert(CfgLines& lines, const std::vector<std::string>& mods, const std::string& lineEnding)
@@ -297,6 +402,7 @@ void ModifyByStringInsert(CfgLines& lines, const std::vector<std::string>& mods,
     const std::vector<std::string> keys = KeysOf(mods);
     LineSearch search(lines, keys);
     std::vector<std::string> queued;
+    std::string text;  // a rewritten line, built without temporaries
     for (size_t m = 0; m < mods.size(); ++m) {
         std::vector<std::string> parts = SplitParts(mods[m], 3);
         const std::string& key = parts[0];
@@ -307,22 +413,25 @@ void ModifyByStringInsert(CfgLines& lines, const std::vector<std::string>& mods,
         const std::string separator = search.Separator();
         auto holding = search.LinesHolding(m);
         for (const auto& [line, k] : holding) {
-            const std::string& old = search.Line(line);
+            const std::string_view old = search.Line(line);
             size_t a = old.find(anchor, k);
             // Without the anchor the whole old line follows the inserted text.
-            std::string rest = a == std::string::npos ? old : old.substr(a);
-            search.Replace(line, old.substr(0, k) + key + separator + insert + rest);
+            const std::string_view rest = a == std::string_view::npos ? old : old.substr(a);
+            text.assign(old.data(), k);
+            text.append(key).append(separator).append(insert).append(rest);
+            search.Replace(line, text);
         }
         if (holding.empty()) queued.push_back(key + separator + insert + anchor);
     }
     if (queued.empty()) return;
     // Each queued text is a line of its own.
-    const std::string ending = lineEnding.empty() ? MostUsedEnding(lines) : lineEnding;
-    for (std::string& text : queued) AppendLine(lines, text + ending, ending);
+    const std::string ending(lineEnding.empty() ? MostUsedEnding(lines) : std::string_view(lineEnding));
+    for (std::string& queuedText : queued) AppendLine(lines, queuedText + ending, ending);
 }
 
 void ModifyByLineNumber(CfgLines& lines, const std::vector<std::string>& mods, const std::string& lineEnding)
 {
+    std::string newLine;
     for (const std::string& mod : mods) {
         const size_t equals = mod.find('=');
         const std::string number = TrimBlanks(equals == std::string::npos ? mod : mod.substr(0, equals));
@@ -331,11 +440,13 @@ void ModifyByLineNumber(CfgLines& lines, const std::vector<std::string>& mods, c
         const long long index = RoundHalfEven(LeadingNumber(number) - 1.0);
         if (index < 0) continue;
         if (static_cast<unsigned long long>(index) < lines.size()) {
-            std::string& line = lines[static_cast<size_t>(index)];
+            const std::string_view line = lines[static_cast<size_t>(index)];
             size_t indent = 0;
             while (indent < line.size() && static_cast<unsigned char>(line[indent]) <= 32) ++indent;
-            std::string ending = lineEnding.empty() ? EndingOf(line) : lineEnding;
-            line = line.substr(0, indent) + text + ending;
+            const std::string_view ending = lineEnding.empty() ? EndingOf(line) : std::string_view(lineEnding);
+            newLine.assign(line.data(), indent);
+            newLine.append(text).append(ending);
+            lines.Set(static_cast<size_t>(index), newLine);
         } else {
             AppendLine(lines, text + lineEnding, lineEnding);
         }

@@ -310,12 +310,18 @@ RecipeSections::RecipeSections(const std::string& path) : path_(path)
         if (text[b] == '[') {
             const std::size_t close = text.rfind(']', e - 1);
             if (close != std::string::npos && close > b) {
-                sections_.push_back(Section{Upper(text.substr(b + 1, close - b - 1)), {}});
+                std::size_t nb = b + 1;
+                std::size_t ne = close;
+                while (nb < ne && IsProfileSpace(text[nb])) ++nb;  // "[ GAMEINFO ]" names GAMEINFO
+                while (ne > nb && IsProfileSpace(text[ne - 1])) --ne;
+                sections_.push_back(Section{Upper(text.substr(nb, ne - nb)), {}});
                 current = &sections_.back();  // (the vector's growth moves earlier sections only)
                 continue;
             }
         }
         if (text[b] == ';') continue;  // comments are no entries
+        // Every line is an entry, lines with an empty key ("=text", the
+        // ReplaceCFG mod lines) and repeated keys included, as Windows reads them.
         const std::size_t eq = text.find('=', b);
         if (eq == std::string::npos || eq >= e) {
             current->entries.push_back(text.substr(b, e - b));

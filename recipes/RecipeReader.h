@@ -20,8 +20,9 @@ cRegistry& RegAccess();
 
 // The sections of one recipe file, read from disk once. Get answers what
 // cPrivateProfile::GetIniSection answers for the file at the moment it was
-// read (entries "key=value" with blanks around key and value removed,
-// comment and blank lines left out, {""} for a missing or empty section).
+// read (entries "key=value" with blanks around key and value removed, every
+// line with an empty key and every repeated key kept in file order, comment
+// and blank lines left out, {""} for a missing or empty section).
 // Reading a recipe asks for half a dozen sections; the system's profile
 // functions open the file for each, which makes a game list of many recipes
 // slow. Files in a Unicode encoding are read through cPrivateProfile.

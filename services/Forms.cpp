@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #ifndef PNT_VERSION_MAJOR
 #define PNT_VERSION_MAJOR 1
@@ -24,7 +25,6 @@ namespace {
 
 const char kFormClass[] = "PntForm";
 const char kOwnerClass[] = "PntToolkitOwner";
-const char kControlProp[] = "PntControl";
 
 int g_dpiOverride = 0;
 std::string g_appPathOverride;
@@ -51,11 +51,17 @@ HWND OwnerWindow()
     return g_ownerWnd;
 }
 
+// The screen density is fixed for a process's lifetime (Windows keeps the
+// one it started with), so it is read once: every twips/pixels conversion
+// asks for it, and a screen DC per conversion made each control change slow.
 int MeasuredDpi()
 {
-    pnt::UniqueWindowDc dc(GetDesktopWindow());
-    int dpi = dc ? GetDeviceCaps(dc.get(), LOGPIXELSX) : 0;
-    return dpi > 0 ? dpi : 96;
+    static const int dpi = [] {
+        pnt::UniqueWindowDc dc(GetDesktopWindow());
+        int d = dc ? GetDeviceCaps(dc.get(), LOGPIXELSX) : 0;
+        return d > 0 ? d : 96;
+    }();
+    return dpi;
 }
 
 void WakeMessageLoop() { PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0); }
@@ -126,11 +132,31 @@ HFONT CreateFontFor(const FontSpec& spec, bool forceBold)
     return CreateFontIndirectA(&lf);
 }
 
-void AttachControl(HWND wnd, Control* c) { SetPropA(wnd, kControlProp, reinterpret_cast<HANDLE>(c)); }
+namespace {
+
+// Kept in the process rather than as window properties: the form looks a
+// control up for every notification, and a property read is a round trip to
+// the window server under Wine.
+std::unordered_map<HWND, Control*>& ControlWindows()
+{
+    static std::unordered_map<HWND, Control*> windows;
+    return windows;
+}
+
+}  // namespace
+
+void AttachControl(HWND wnd, Control* c)
+{
+    if (wnd) ControlWindows()[wnd] = c;
+}
+
+void DetachControl(HWND wnd) { ControlWindows().erase(wnd); }
 
 Control* ControlFromWindow(HWND wnd)
 {
-    return wnd ? reinterpret_cast<Control*>(GetPropA(wnd, kControlProp)) : nullptr;
+    if (!wnd) return nullptr;
+    auto it = ControlWindows().find(wnd);
+    return it == ControlWindows().end() ? nullptr : it->second;
 }
 
 int NextChildId()
@@ -326,7 +352,7 @@ Control::~Control()
     if (hwnd_) {
         HWND w = hwnd_;
         hwnd_ = nullptr;
-        RemovePropA(w, kControlProp);
+        detail::DetachControl(w);
         DestroyWindow(w);
     }
     form_->Unregister(this);
@@ -543,9 +569,10 @@ LRESULT CALLBACK Control::SubclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp,
     auto* self = reinterpret_cast<Control*>(ref);
     if (msg == WM_NCDESTROY) {
         RemoveWindowSubclass(wnd, &Control::SubclassProc, 1);
-        RemovePropA(wnd, kControlProp);
+        detail::DetachControl(wnd);
         return DefSubclassProc(wnd, msg, wp, lp);
     }
+    FormAccess::RelayToolTip(*self->form_, wnd, msg, wp, lp);
     LRESULT result = 0;
     bool handled = false;
     try {
@@ -766,7 +793,7 @@ void Form::DestroyWithoutEvents()
 void Form::WindowGone()
 {
     for (Control* c : controls_) {
-        if (c->hwnd_) RemovePropA(c->hwnd_, kControlProp);
+        if (c->hwnd_) detail::DetachControl(c->hwnd_);
         c->DestroyWindowFor();
         c->hwnd_ = nullptr;
     }
@@ -925,7 +952,8 @@ void Form::Refresh()
 
 void Form::InvalidateElement(const Control* c)
 {
-    if (!hwnd_ || !c->HasGeometry()) return;
+    // A hidden form is painted in full when it is shown.
+    if (!hwnd_ || !c->HasGeometry() || !IsWindowVisible(hwnd_)) return;
     RECT r = c->PixelRectInForm();
     InflateRect(&r, 1, 1);
     InvalidateRect(hwnd_, &r, FALSE);
@@ -989,7 +1017,7 @@ void Form::UpdateToolTip(Control* c)
     if (c->ToolTipText().empty() || !c->HasGeometry()) return;
     TOOLINFOA ti{};
     ti.cbSize = TTTOOLINFOA_V2_SIZE;
-    ti.uFlags = TTF_SUBCLASS;
+    ti.uFlags = 0;  // fed by RelayToolTip, not by subclassing the windows
     ti.hwnd = hwnd_;
     ti.lpszText = const_cast<char*>(c->ToolTipText().c_str());
     if (c->hWnd()) {
@@ -1000,6 +1028,34 @@ void Form::UpdateToolTip(Control* c)
         ti.rect = c->PixelRectInForm();
     }
     SendMessageA(toolTip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void Form::RelayToolTip(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (!toolTip_) return;
+    switch (msg) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+        MSG m{};
+        m.hwnd = wnd;
+        m.message = msg;
+        m.wParam = wp;
+        m.lParam = lp;
+        m.time = static_cast<DWORD>(GetMessageTime());
+        DWORD pos = GetMessagePos();
+        m.pt.x = static_cast<short>(LOWORD(pos));
+        m.pt.y = static_cast<short>(HIWORD(pos));
+        SendMessageA(toolTip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void Form::RemoveToolTip(Control* c)
@@ -1207,6 +1263,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
+        RelayToolTip(hwnd_, msg, wp, lp);
         HandleMouse(msg, wp, lp);
         return 0;
     case WM_CAPTURECHANGED:

@@ -492,6 +492,8 @@ private:
     void HandleMouse(UINT msg, WPARAM wp, LPARAM lp);
     void UpdateToolTip(Control* c);
     void RemoveToolTip(Control* c);
+    // Shows the tool-tips: mouse messages of the form and of its controls' windows.
+    void RelayToolTip(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
     bool UpdateCursor();
     void RunModalLoop();
     void InvalidateElement(const Control* c);

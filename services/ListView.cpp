@@ -59,6 +59,9 @@ bool ListItem::Checked() const
 
 void ListItem::SetChecked(bool c)
 {
+    // The window's mark is mirrored in checked_ (every change of it is
+    // notified), so an unchanged mark needs no round trip to the window.
+    if (c == checked_) return;
     checked_ = c;
     if (HWND w = owner_->hWnd()) {
         ++owner_->codeChange_;
@@ -159,7 +162,9 @@ void ListView::PushItem(int pos)
     it.stateMask = LVIS_STATEIMAGEMASK;
     it.state = CheckState(item.checked_);
     SendMessageA(hwnd_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
-    // Some list views drop the state on insert; set it again.
+    // List views with check boxes insert every item unticked: a ticked one
+    // is ticked again.
+    if (!item.checked_) return;
     LVITEMA st{};
     st.stateMask = LVIS_STATEIMAGEMASK;
     st.state = CheckState(item.checked_);
@@ -209,6 +214,29 @@ void ListView::Remove(int index)
         --codeChange_;
     }
     selected_ = sel == index ? 0 : (sel > index ? sel - 1 : sel);
+}
+
+void ListView::BeginUpdate()
+{
+    if (updateDepth_++ > 0 || !hwnd_) return;
+    // Only a shown list: turning redrawing back on marks a window visible.
+    if (!(GetWindowLongA(hwnd_, GWL_STYLE) & WS_VISIBLE)) return;
+    SendMessageA(hwnd_, WM_SETREDRAW, FALSE, 0);
+    redrawOffWnd_ = hwnd_;
+}
+
+void ListView::EndUpdate()
+{
+    if (updateDepth_ == 0 || --updateDepth_ > 0) return;
+    HWND off = redrawOffWnd_;
+    redrawOffWnd_ = nullptr;
+    if (!hwnd_) return;
+    if (off == hwnd_) {
+        SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
+        // Hidden meanwhile: redrawing on has set the visible style again.
+        if (!IsShownInForm()) ShowWindow(hwnd_, SW_HIDE);
+    }
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 ListItem& ListView::Item(int index)
@@ -371,7 +399,9 @@ HFONT ListView::BoldFont()
 
 void ListView::RedrawItem(int index)
 {
-    if (hwnd_) SendMessageA(hwnd_, LVM_REDRAWITEMS, static_cast<WPARAM>(index - 1), index - 1);
+    // During a bulk update the whole list is redrawn at its end.
+    if (hwnd_ && updateDepth_ == 0)
+        SendMessageA(hwnd_, LVM_REDRAWITEMS, static_cast<WPARAM>(index - 1), index - 1);
 }
 
 bool ListView::OnNotify(NMHDR* hdr, LRESULT& result)

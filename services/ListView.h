@@ -64,6 +64,11 @@ public:
     ListItem& Add(int index, const std::string& text);
     ListItem& Add(const std::string& text) { return Add(0, text); }
     void Remove(int index);
+    // Bulk changes: between BeginUpdate and EndUpdate (nested pairs count as
+    // one) the list's window neither redraws nor re-measures itself after
+    // each change; EndUpdate redraws it once. ListUpdateScope pairs them.
+    void BeginUpdate();
+    void EndUpdate();
     // The item at a 1-based position; throws std::out_of_range for another one.
     ListItem& Item(int index);
     // The item at a 1-based position, or nullptr.
@@ -132,6 +137,20 @@ private:
     bool implicitColumn_ = false;
     FontSpec boldFontSpec_;
     int buttonsDownTracked_ = 0;
+    int updateDepth_ = 0;
+    HWND redrawOffWnd_ = nullptr;  // the window whose redrawing BeginUpdate turned off
+};
+
+// Holds a list view in bulk-update mode for its lifetime.
+class ListUpdateScope {
+public:
+    explicit ListUpdateScope(ListView& list) : list_(list) { list_.BeginUpdate(); }
+    ~ListUpdateScope() { list_.EndUpdate(); }
+    ListUpdateScope(const ListUpdateScope&) = delete;
+    ListUpdateScope& operator=(const ListUpdateScope&) = delete;
+
+private:
+    ListView& list_;
 };
 
 }  // namespace forms

@@ -16,6 +16,7 @@ struct FormAccess {
     static void InvalidateElement(Form& f, const Control* c) { f.InvalidateElement(c); }
     static void UpdateToolTip(Form& f, Control* c) { f.UpdateToolTip(c); }
     static void RemoveToolTip(Form& f, Control* c) { f.RemoveToolTip(c); }
+    static void RelayToolTip(Form& f, HWND wnd, UINT msg, WPARAM wp, LPARAM lp) { f.RelayToolTip(wnd, msg, wp, lp); }
     static void CreateControlWindow(Control& c, HWND formWnd) { c.CreateWindowFor(formWnd); }
 };
 
@@ -38,6 +39,7 @@ HFONT CreateFontFor(const FontSpec& spec, bool forceBold = false);
 // Marks a child window as the window of a control, so that the form can
 // reflect notifications to it.
 void AttachControl(HWND wnd, Control* c);
+void DetachControl(HWND wnd);
 Control* ControlFromWindow(HWND wnd);
 
 // Child window ids.

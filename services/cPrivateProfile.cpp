@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "services/FileSystem.h"
 
 namespace {
@@ -275,6 +278,85 @@ std::string ProfilePath(const std::string& path)
     return dir + path;
 }
 
+// ---- the section re-read ----
+
+// Blanks around keys, values and lines, as the platform's reader trims them
+// (0x1A is the old end-of-file mark).
+bool IsProfileSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1a';
+}
+
+bool HasEmptyKeyEntry(const std::vector<std::string>& entries)
+{
+    for (const std::string& e : entries)
+        if (!e.empty() && e[0] == '=') return true;
+    return false;
+}
+
+// The file's text in the system code page, decoded as the platform's reader
+// decodes it: UTF-16 and UTF-8 files by their byte-order mark, any other file
+// as ANSI.
+std::string ProfileText(const std::string& bytes)
+{
+    const unsigned char b0 = bytes.size() > 0 ? static_cast<unsigned char>(bytes[0]) : 0;
+    const unsigned char b1 = bytes.size() > 1 ? static_cast<unsigned char>(bytes[1]) : 0;
+    if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF))
+        return Narrow(BytesToUtf16(bytes, 2, b0 == 0xFE), CP_ACP);
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return Narrow(Widen(bytes.substr(3), CP_UTF8), CP_ACP);
+    return bytes;
+}
+
+// The entries of the first section of that name, read from the file's own
+// lines with the platform reader's rules (lines end at CR LF, LF or CR, a NUL
+// ends a line's text, comment and blank lines are no entries); nullopt when
+// the file or the section is not there.
+std::optional<std::vector<std::string>> SectionFromFile(const std::string& path, const std::string& section)
+{
+    const std::optional<std::string> bytes = FileSystem::ReadFileBytes(path);
+    if (!bytes) return std::nullopt;
+    const std::string text = ProfileText(*bytes);
+    const std::wstring wanted = TrimmedWide(section);
+
+    bool inSection = false;
+    std::vector<std::string> entries;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t b = i;
+        size_t lineEnd = text.find_first_of("\r\n", i);
+        if (lineEnd == std::string::npos) lineEnd = text.size();
+        i = lineEnd + 1;
+        size_t e = std::min(lineEnd, text.find('\0', b));
+        while (b < e && IsProfileSpace(text[b])) ++b;
+        while (e > b && IsProfileSpace(text[e - 1])) --e;
+        if (b == e) continue;
+        if (text[b] == '[') {
+            const size_t close = text.rfind(']', e - 1);
+            if (close != std::string::npos && close > b) {
+                if (inSection) break;  // only the first section of the name answers
+                size_t nb = b + 1, ne = close;
+                while (nb < ne && IsProfileSpace(text[nb])) ++nb;
+                while (ne > nb && IsProfileSpace(text[ne - 1])) --ne;
+                inSection = SameName(Widen(text.substr(nb, ne - nb), CP_ACP), wanted);
+                continue;
+            }
+        }
+        if (!inSection || text[b] == ';') continue;
+        const size_t eq = text.find('=', b);
+        if (eq >= e) {
+            entries.push_back(text.substr(b, e - b));
+            continue;
+        }
+        size_t keyEnd = eq, valueStart = eq + 1;
+        while (keyEnd > b && IsProfileSpace(text[keyEnd - 1])) --keyEnd;
+        while (valueStart < e && IsProfileSpace(text[valueStart])) ++valueStart;
+        entries.push_back(text.substr(b, keyEnd - b) + "=" + text.substr(valueStart, e - valueStart));
+    }
+    if (!inSection) return std::nullopt;
+    if (entries.empty()) entries.push_back(std::string());
+    return entries;
+}
+
 }  // namespace
 
 std::string cPrivateProfile::TrimAtNull(const std::string& text)
@@ -324,6 +406,14 @@ std::vector<std::string> cPrivateProfile::GetIniSection(std::string szIniPath, s
     entries.pop_back();
     while (entries.size() > 1 && entries.back().empty()) entries.pop_back();
     if (entries.empty()) entries.push_back(std::string());
+    // Windows answers every line of a section; Wine's reader keeps only the
+    // first of consecutive lines with an empty key ("=text", as the ReplaceCFG
+    // mod lines of a recipe are written). Such a section is read again from
+    // the file's own lines so that no line is lost.
+    if (HasEmptyKeyEntry(entries)) {
+        std::optional<std::vector<std::string>> lines = SectionFromFile(ProfilePath(szIniPath), szSectionName);
+        if (lines) return *lines;
+    }
     return entries;
 }
 

@@ -24,7 +24,8 @@ public:
     std::vector<std::string> GetIniSectionNames(std::string szIniPath);
 
     // The section's entries in file order, each "key=value" (blanks around
-    // key and value removed) or the bare text of a line without "="; comment
+    // key and value removed) or the bare text of a line without "="; every
+    // line with an empty key ("=text") is one, each repeated key too; comment
     // and blank lines are not entries. Missing file, missing section or a
     // section without entries: a list of exactly one element, "".
     std::vector<std::string> GetIniSection(std::string szIniPath, std::string szSectionName);

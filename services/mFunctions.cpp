@@ -1,5 +1,7 @@
 #include "services/mFunctions.h"
 
+#include <algorithm>
+
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -177,21 +179,40 @@ std::string GetSpecialFolder(const std::string& keyword)
 
 void SortFileNames(std::vector<std::string>& names, const std::string& suffix)
 {
-    auto key = [&suffix](const std::string& name) {
+    // Each name's key once: the upper-cased name without the suffix's length.
+    // std::string compares character codes as unsigned bytes, a shorter key
+    // first, which is the order the keys are defined in.
+    const size_t n = names.size();
+    std::vector<std::string> keys;
+    keys.reserve(n);
+    for (const std::string& name : names) {
         size_t keep = name.size() >= suffix.size() ? name.size() - suffix.size() : 0;
-        return Upper(name.substr(0, keep));
-    };
-    auto greater = [](const std::string& a, const std::string& b) {
-        size_t n = a.size() < b.size() ? a.size() : b.size();
-        for (size_t i = 0; i < n; ++i) {
-            unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
-            if (ca != cb) return ca > cb;
-        }
-        return a.size() > b.size();
-    };
-    for (size_t i = 0; i < names.size(); ++i) {
-        for (size_t j = i + 1; j < names.size(); ++j) {
-            if (greater(key(names[i]), key(names[j]))) std::swap(names[i], names[j]);
+        keys.push_back(Upper(name.substr(0, keep)));
+    }
+
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+    bool unique = true;
+    for (size_t i = 1; i < n && unique; ++i) unique = keys[order[i - 1]] != keys[order[i]];
+
+    if (unique) {
+        // Distinct keys (the names of one folder): every sort gives the
+        // exchange sort's order.
+        std::vector<std::string> sorted;
+        sorted.reserve(n);
+        for (size_t i : order) sorted.push_back(std::move(names[i]));
+        names = std::move(sorted);
+        return;
+    }
+    // Equal keys end up in the order the exchange sort moves them to, which
+    // no standard sort reproduces; run it, on the ready keys.
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = i + 1; j < n; ++j) {
+            if (keys[j] < keys[i]) {
+                std::swap(keys[i], keys[j]);
+                std::swap(names[i], names[j]);
+            }
         }
     }
 }

@@ -16,7 +16,9 @@ namespace {
 
 std::string Joined(const CfgLines& lines)
 {
-    return std::accumulate(lines.begin(), lines.end(), std::string());
+    std::string bytes;
+    for (std::string_view line : lines) bytes += line;
+    return bytes;
 }
 
 bool TempLeft(const fstest::TempFolder& dir)

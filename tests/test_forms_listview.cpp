@@ -160,6 +160,53 @@ TEST(ListViewItems, CheckMarksFromCodeRaiseNothingAndTheUsersRaiseItemCheckOnce)
     f.Unload();
 }
 
+TEST(ListViewItems, ABulkUpdateLeavesTheWindowAsTheItemsSay)
+{
+    struct Case {
+        const char* what;
+        bool hiddenBefore;
+        bool hiddenDuring;
+        bool nested;
+    } cases[] = {
+        {"shown list", false, false, false},
+        {"nested pairs", false, false, true},
+        {"hidden during the update", false, true, false},
+        {"hidden before the update", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListForm f;
+        f.Load();
+        f.List.EndUpdate();  // an unpaired end changes nothing
+        if (c.hiddenBefore) f.List.SetVisible(false);
+        {
+            ListUpdateScope outer(f.List);
+            Fill(f.List, 30);  // three pages
+            if (c.nested) {
+                ListUpdateScope inner(f.List);
+                f.List.Item(30).SetChecked(true);
+            }
+            f.List.Item(2).SetForeColor(RGB(255, 0, 0));
+            f.List.Item(2).SetBold(true);
+            f.List.Item(3).SetChecked(true);
+            if (c.hiddenDuring) f.List.SetVisible(false);
+        }
+        HWND w = f.List.hWnd();
+        EXPECT_EQ(SendMessageA(w, LVM_GETITEMCOUNT, 0, 0), 30);
+        EXPECT_TRUE(f.List.Item(3).Checked());
+        EXPECT_EQ(f.List.Item(30).Checked(), c.nested);
+        EXPECT_FALSE(f.List.Item(4).Checked());
+        const bool shown = !c.hiddenBefore && !c.hiddenDuring;
+        EXPECT_EQ((GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE) != 0, shown);
+        if (shown) {
+            // Measuring is back on: thirty rows need the scroll bar.
+            EXPECT_NE(GetWindowLongA(w, GWL_STYLE) & WS_VSCROLL, 0);
+            EXPECT_GT(InkOfRow(f.List, 2).red, 0);
+        }
+        f.Unload();
+    }
+}
+
 TEST(ListViewItems, SelectionFromCodeRaisesNothing)
 {
     ListForm f;

@@ -117,3 +117,24 @@ TEST(MainWindow, DesignToolTipsAreShownAndCanBeRemoved)
     gui.GameList.SetToolTipText(saved);
     gui.Unload();
 }
+
+TEST(MainWindow, AMouseMoveOverAControlWithATipShowsTheTip)
+{
+    GUI& gui = GUIForm();
+    ASSERT_TRUE(gui.Load());
+    gui.Show();
+    std::pair<HWND, HWND> found{gui.hWnd(), nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindToolTip, reinterpret_cast<LPARAM>(&found));
+    ASSERT_NE(found.second, nullptr);
+    RECT r;
+    GetWindowRect(gui.GameList.hWnd(), &r);
+    SetCursorPos(r.left + 20, r.top + 20);
+    SendMessageA(gui.GameList.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+    TOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;
+    bool shown = formstest::PumpUntil(
+        [&] { return SendMessageA(found.second, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&ti)) != 0; }, 3000);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ti.uId, reinterpret_cast<UINT_PTR>(gui.GameList.hWnd()));
+    gui.Unload();
+}

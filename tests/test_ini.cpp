@@ -55,6 +55,47 @@ TEST_F(IniTest, SectionReads)
     }
 }
 
+std::string Utf16Le(const std::string& ascii)
+{
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+// Lines with an empty key ("=text") are entries like any other: every one is
+// answered in file order, as Windows does (Wine's reader keeps only the first
+// of consecutive ones), whatever the file's encoding.
+TEST_F(IniTest, SectionReadsKeepEveryLineWithAnEmptyKey)
+{
+    const std::string replaceCfg = "[CFG.1]\r\n=[Video]\r\n=Width=3840\r\n=\r\nk=1\r\nk=2\r\n[Next]\r\n=x\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* section;
+        Strings expected;
+    } cases[] = {
+        {"empty keys first", replaceCfg, "cfg.1", {"=[Video]", "=Width=3840", "=", "k=1", "k=2"}},
+        {"empty keys later, blanks, comments", "[S]\r\nk=1\r\n=a\r\n  =  b  \r\n\r\n; c\r\n\t=a\r\nplain\r\n=\r\n",
+         "S", {"k=1", "=a", "=b", "=a", "plain", "="}},
+        {"only bare '=' lines", "[S]\r\n=\r\n=\r\n=\r\n", "S", {"=", "=", "="}},
+        {"after a plain line", "[S]\nplain\n=a\n=b\n", "S", {"plain", "=a", "=b"}},
+        {"keys repeated", "[S]\r\nk=1\r\nk=2\r\nK = 3\r\n", "S", {"k=1", "k=2", "K=3"}},
+        {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + replaceCfg, "CFG.1",
+         {"=[Video]", "=Width=3840", "=", "k=1", "k=2"}},
+        {"UTF-16 with byte-order mark", Utf16Le(replaceCfg), "CFG.1", {"=[Video]", "=Width=3840", "=", "k=1", "k=2"}},
+        {"spaced section header", "[ Other ]\r\n=1\r\n[ S ]\r\n=a\r\n=b\r\n", "S", {"=a", "=b"}},
+        {"the section after", replaceCfg, "Next", {"=x"}},
+        {"missing section", replaceCfg, "Missing", {""}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(fstest::WriteBytes(Path(), c.bytes)) << c.what;
+        EXPECT_EQ(ini.GetIniSection(Path(), c.section), c.expected) << c.what;
+    }
+}
+
 TEST_F(IniTest, ValueReads)
 {
     ASSERT_TRUE(fstest::WriteBytes(Path(), "[SETUP]\r\nSKIN=Blue\r\nTitle=\"Quoted value\"\r\nEmpty=\r\n"));

@@ -59,7 +59,7 @@ std::vector<MethodCase> MethodCases() {
         {"String", "video.cfg", "Name=Caf\xE9\nWidth=1024\nHeight=768", {"Width=3840", "Height=1024"}, "Width=3840\n"},
         {"StringInsert", "user.cfg", "res=1024;lang=\xC3\xA9n;\r\nfov=75\r\n", {"res=3840=;"}, "res=3840;lang=\xC3\xA9n;\r\n"},
         {"LineNumber", "lines.cfg", "a\r\n  b\xFF\r\nc", {"2=Width 3840", "5=Tail"}, "a\r\n  Width 3840\r\nc"},
-        {"ReplaceCFG", "all.cfg", "old content\xA0\n", {"=Width=3840"}, "Width=3840\r\n"},
+        {"ReplaceCFG", "all.cfg", "old content\xA0\n", {"=[Video]", "=Width=3840", "="}, "[Video]\r\nWidth=3840\r\n\r\n"},
         {"PrivProfile", "game.ini", "; Caf\xE9\r\n[Video]\r\nWidth=1024\r\n\r\n[Sound]\r\nVolume=80", {"Video,Width=3840"},
          "Width=3840"},
         {"XML", "prefs.xml", recipetest::RecipeSandbox::XmlContent(), {"//Settings/Display[@Width]=3840"},

@@ -167,6 +167,13 @@ TEST(SortFileNames, SortsByUpperCasedNameWithoutSuffix)
         // A shorter key sorts first.
         {{"ab.txt", "a.txt"}, ".txt", {"a.txt", "ab.txt"}},
         {{}, ".txt", {}},
+        // Equal keys go where the pairwise exchanges put them, which is not
+        // their first order: a smaller key met later swaps the first of them
+        // behind the second.
+        {{"b1", "b2", "a0"}, "x", {"a0", "b2", "b1"}},
+        {{"B.txt", "c.txt", "b.txt", "a.txt"}, ".txt", {"a.txt", "b.txt", "B.txt", "c.txt"}},
+        // Character codes count as unsigned: 0xC9 comes after every ASCII letter.
+        {{"\xC9.txt", "z.txt", "_.txt"}, ".txt", {"z.txt", "_.txt", "\xC9.txt"}},
     };
     for (Case& c : cases) {
         Strings names = c.names;

@@ -70,16 +70,64 @@ TEST_F(RecipeReader, SectionsReadOnceAnswerAsTheProfileFunctions)
         "[Odd]Name]\r\n"
         "k=v\r\n"
         "[NoClose\r\n"
-        "after=1");
+        "after=1\r\n"
+        "  [ Spaced Name ]  \r\n"
+        "k=v\r\n");
     cPrivateProfile profile;
     mOptimize::RecipeSections sections(path);
     for (const char* name : {"GAMEINFO", "gameinfo", "CFG", "Only Comments", "Empty", "Odd]Name", "NoClose",
-                             "Missing", "", "orphan"})
+                             "Spaced Name", "Missing", "", "orphan"})
         EXPECT_EQ(sections.Get(name), profile.GetIniSection(path, name)) << name;
 
     // A Unicode recipe is read by the system with its conversions.
     const std::string utf8 = box_.WriteFile("utf8.txt", "\xEF\xBB\xBF[GAMEINFO]\r\nGAMEEXE=game.exe\r\n");
     EXPECT_EQ(mOptimize::RecipeSections(utf8).Get("GAMEINFO"), profile.GetIniSection(utf8, "GAMEINFO"));
+}
+
+// A ReplaceCFG section is lines with an empty key; each must reach the file's
+// mod lines in order, as Windows reads the section (Wine's profile function
+// keeps only the first of consecutive ones, so the expected lists are
+// written out here instead of asked of it). Unicode recipes and recipes with
+// NUL bytes take the system's path, plain ones the reader's own.
+TEST_F(RecipeReader, EveryLineOfACfgSectionReachesItsMods)
+{
+    const std::string game = box_.MakeGame("Replace", "replace.exe");
+    box_.WriteFile(game + "all.cfg", "old\r\n");
+    const std::vector<std::string> replaceCfg = {"=[Video]", "=Width=3840", "="};
+    const std::vector<std::string> later = {"k=1", "=a", "  =  b  ", "; comment", "", "=a", "plain", "="};
+    const std::vector<std::string> repeated = {"k=1", "k=2", "=x", "k=1"};
+    const auto text = [&](const std::vector<std::string>& mods) {
+        return Recipe().Info("USERLOC", game + "replace.exe").Info("GAMEEXE", "replace.exe")
+            .Cfg("CFG.1", "all.cfg", mods).Section("Other", {"=1", "=2"}).Text();
+    };
+    const auto utf16 = [](const std::string& ascii) {
+        std::string bytes = "\xFF\xFE";
+        for (char c : ascii) bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    const std::string withNul = std::string("[Stray]\r\nx=\0\r\n", 16);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> mods;
+    } cases[] = {
+        {"empty keys first", text(replaceCfg), replaceCfg},
+        {"empty keys later and repeated", text(later), {"k=1", "=a", "=b", "=a", "plain", "="}},
+        {"keys repeated", text(repeated), repeated},
+        {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + text(replaceCfg), replaceCfg},
+        {"UTF-16 with byte-order mark", utf16(text(replaceCfg)), replaceCfg},
+        {"NUL byte elsewhere", text(replaceCfg) + withNul, replaceCfg},
+        {"UTF-16, empty keys later", utf16(text(later)), {"k=1", "=a", "=b", "=a", "plain", "="}},
+    };
+    for (const auto& c : cases) {
+        const std::string path = box_.WriteRecipe("Replace", c.bytes);
+        EXPECT_EQ(mOptimize::RecipeSections(path).Get("cfg.1"), c.mods) << c.what;
+        EXPECT_EQ(mOptimize::RecipeSections(path).Get("OTHER"), (std::vector<std::string>{"=1", "=2"})) << c.what;
+        const GameRecipe r = mOptimize::ReadRecipe("Replace");
+        ASSERT_EQ(r.CfgFiles.size(), 1u) << c.what;
+        EXPECT_EQ(r.CfgFiles[0].Path, game + "all.cfg") << c.what;
+        EXPECT_EQ(r.CfgFiles[0].Mods, c.mods) << c.what;
+    }
 }
 
 TEST_F(RecipeReader, LocationFolder)
