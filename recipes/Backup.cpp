@@ -1,4 +1,5 @@
 #include "recipes/Backup.h"
+#include "services/Text.h"
 
 #include <cctype>
 
@@ -6,13 +7,7 @@ namespace mOptimize {
 
 namespace {
 
-std::string TrimBlanks(const std::string& s)
-{
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return std::string();
-    std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
+using pnt::TrimBlanks;
 
 // File names on Windows compare without regard to letter case.
 bool SameFileName(const std::string& a, const std::string& b)

@@ -2,6 +2,7 @@
 
 #include "services/Handles.h"
 #include "services/Shared.h"
+#include "services/Text.h"
 
 #include <emmintrin.h>
 
@@ -215,13 +216,7 @@ bool Fail(CfgWriteError* error, DWORD code, const char* what)
     return false;
 }
 
-std::string TrimBlanks(const std::string& text)
-{
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
+using pnt::TrimBlanks;
 
 // The shortest decimal text of a positive number, the way the program's
 // number-to-text conversion writes it: no sign, no leading zero before the

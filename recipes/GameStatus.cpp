@@ -7,6 +7,7 @@
 #include "recipes/GameRecipe.h"
 #include "recipes/RecipeReader.h"
 #include "services/FileSystem.h"
+#include "services/Text.h"
 #include "skins/ButtonStates.h"
 
 namespace mOptimize {
@@ -25,13 +26,7 @@ void SetVisible(int button, bool value)
     mSkinCustomize::SetButtonState(GUIForm(), button, mSkinCustomize::kButtonVisible, value);
 }
 
-std::string TrimBlanks(const std::string& s)
-{
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return std::string();
-    std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
+using pnt::TrimBlanks;
 
 // A path the file system rejects outright as a file name.
 bool IsBadFileName(const std::string& path)

@@ -6,6 +6,7 @@
 #include "services/FileSystem.h"
 #include "services/Handles.h"
 #include "services/cPrivateProfile.h"
+#include "services/Text.h"
 
 #include <msxml2.h>
 
@@ -21,20 +22,7 @@ cPrivateProfile& Profile()
     return profile;
 }
 
-std::vector<std::string> SplitAt(const std::string& text, char at)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t pos = text.find(at, start);
-        if (pos == std::string::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, pos - start));
-        start = pos + 1;
-    }
-}
+using pnt::Split;
 
 // A value as the INI reader gives it back: blanks and tabs at its ends
 // removed, then one pair of enclosing quotes.
@@ -276,13 +264,13 @@ ModFailures ModifyByPrivProfile(const std::string& path, const std::vector<std::
     cPrivateProfile& ini = Profile();
     for (const std::string& mod : mods) {
         if (mod.empty()) continue;
-        std::vector<std::string> parts = SplitAt(mod, '=');
+        std::vector<std::string> parts = Split(mod, '=');
         if (parts.size() < 2) {
             failures.push_back(mod + ": the line has no \"=\" and no value");
             continue;
         }
         const std::string& value = parts[1];
-        std::vector<std::string> names = SplitAt(parts[0], ',');
+        std::vector<std::string> names = Split(parts[0], ',');
         const bool anySection = names.size() < 2;
         const std::string section = anySection ? std::string("*") : names[0];
         const std::string key = anySection ? names[0] : names[1];

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "services/cPrivateProfile.h"
+#include "services/Text.h"
 
 namespace mOptimize {
 
@@ -14,16 +15,12 @@ cPrivateProfile& KeywordProfile()
     return profile;
 }
 
-std::string Upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using pnt::UpperAscii;
 
 // Position of needle in text without regard to letter case, npos when absent.
 std::size_t FindNoCase(const std::string& text, const std::string& needle)
 {
-    return Upper(text).find(Upper(needle));
+    return UpperAscii(text).find(UpperAscii(needle));
 }
 
 bool ReplaceFirstNoCase(std::string& text, const std::string& keyword, const std::string& value)
@@ -68,11 +65,11 @@ std::string ReplaceKeywords(const std::string& text, const std::string& recipeFi
 
 std::string GetResDependentValue(const std::string& recipeFile, const std::string& sectionName)
 {
-    const std::string wanted = Upper(ResolutionText());
+    const std::string wanted = UpperAscii(ResolutionText());
     for (const std::string& entry : KeywordProfile().GetIniSection(recipeFile, sectionName)) {
         std::size_t eq = entry.find('=');
         if (eq == std::string::npos) continue;  // a line without a value gives nothing
-        if (Upper(entry.substr(0, eq)) != wanted) continue;
+        if (UpperAscii(entry.substr(0, eq)) != wanted) continue;
         std::size_t second = entry.find('=', eq + 1);
         return second == std::string::npos ? entry.substr(eq + 1) : entry.substr(eq + 1, second - eq - 1);
     }

@@ -10,6 +10,7 @@
 #include "recipes/ModMethods.h"
 
 #include "services/Shared.h"
+#include "services/Text.h"
 
 #include <windows.h>
 #include <emmintrin.h>
@@ -68,13 +69,7 @@ void AppendLine(CfgLines& lines, std::string_view text, const std::string& lineE
     lines.push_back(text);
 }
 
-std::string TrimBlanks(const std::string& text)
-{
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
+using pnt::TrimBlanks;
 
 // The texts between the "=" signs of a mod line; parts beyond the last one
 // asked for are dropped, missing ones are empty.

@@ -11,6 +11,7 @@
 #include "services/cPrivateProfile.h"
 #include "services/cRegistry.h"
 #include "services/mFunctions.h"
+#include "services/Text.h"
 
 namespace mOptimize {
 
@@ -30,33 +31,18 @@ cPrivateProfile& RecipeProfile()
     return profile;
 }
 
-std::string Upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using pnt::StartsWithNoCase;
+using pnt::TrimBlanks;
+using pnt::UpperAscii;
 
 bool ContainsNoCase(const std::string& text, const std::string& needle)
 {
-    return Upper(text).find(Upper(needle)) != std::string::npos;
-}
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix)
-{
-    return text.size() >= prefix.size() && Upper(text.substr(0, prefix.size())) == Upper(prefix);
+    return UpperAscii(text).find(UpperAscii(needle)) != std::string::npos;
 }
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix)
 {
-    return text.size() >= suffix.size() && Upper(text.substr(text.size() - suffix.size())) == Upper(suffix);
-}
-
-std::string TrimBlanks(const std::string& s)
-{
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return std::string();
-    std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
+    return text.size() >= suffix.size() && UpperAscii(text.substr(text.size() - suffix.size())) == UpperAscii(suffix);
 }
 
 // A key path the registry class reads as a full path: a root name first and
@@ -74,7 +60,7 @@ bool IsFullKeyPath(const std::string& keyPath)
 // prefix "pnt": "pnt" and up to four hex digits, ".tmp").
 bool IsProgramOwnFile(const std::string& name)
 {
-    const std::string upper = Upper(name);
+    const std::string upper = UpperAscii(name);
     if (EndsWithNoCase(name, "original") || upper == "MOD_CFG.TMP") return true;
     if (upper.size() < 8 || upper.size() > 11 || upper.compare(0, 3, "PNT") != 0 ||
         upper.compare(upper.size() - 4, 4, ".TMP") != 0)
@@ -106,6 +92,9 @@ bool ListingFinds(const std::string& path)
     return !listing.First(path, mask).empty();
 }
 
+// Searches the sub-folders of folder, depth first, for name, which may hold
+// sub-folders of its own (C:\Games\Foo\ with bin\foo.exe finds
+// C:\Games\Foo\Retail\bin\foo.exe).
 bool FindBelow(const std::string& folder, const std::string& name, int depth, SearchBudget& budget,
                std::string& found)
 {
@@ -134,33 +123,6 @@ bool FindBelow(const std::string& folder, const std::string& name, int depth, Se
     return false;
 }
 
-// A file named relative to an install folder (bin\foo.exe) whose own
-// folder does not exist there: the install folder's sub-folders are searched,
-// depth first, for the whole relative path (C:\Games\Foo with bin\foo.exe
-// finds C:\Games\Foo\Retail\bin\foo.exe).
-bool FindRelativeBelow(const std::string& folder, const std::string& relative, int depth, SearchBudget& budget,
-                       std::string& found)
-{
-    if (depth > kMaxSubfolderDepth || budget.foldersLeft <= 0) return false;
-    --budget.foldersLeft;
-    WIN32_FIND_DATAA data;
-    pnt::UniqueFind find(FindFirstFileA((folder + "*").c_str(), &data));
-    if (!find) return false;
-    do {
-        const std::string sub = data.cFileName;
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        if (sub == "." || sub == "..") continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
-        const std::string subFolder = folder + sub + "\\";
-        if (ListingFinds(subFolder + relative)) {
-            found = subFolder + relative;
-            return true;
-        }
-        if (FindRelativeBelow(subFolder, relative, depth + 1, budget, found)) return true;
-    } while (budget.foldersLeft > 0 && FindNextFileA(find.get(), &data));
-    return false;
-}
-
 // Finds a file of the install folder: at its place or below its own folder
 // (FindFileInSubfolders), else, for a name with sub-folders whose folder is
 // not there, below the install folder.
@@ -176,7 +138,9 @@ bool FindInstalledFile(const std::string& installFolder, const std::string& rela
     if (folder.back() != '\\') folder += '\\';
     SearchBudget budget;
     std::string found;
-    if (!FindRelativeBelow(folder, relative, 1, budget, found)) return false;
+    // A file named relative to the install folder whose own folder does not
+    // exist there: searched below the install folder as a whole.
+    if (!FindBelow(folder, relative, 1, budget, found)) return false;
     path = found;
     return true;
 }
@@ -189,7 +153,7 @@ std::string LocationFolderOf(const std::string& location, const std::string& exe
     if (location.empty()) return std::string();
     std::string folder = location;
     if (!exeName.empty()) {
-        std::size_t at = Upper(folder).find(Upper(exeName));
+        std::size_t at = UpperAscii(folder).find(UpperAscii(exeName));
         if (at != std::string::npos) folder = folder.substr(0, at);
     }
     if (folder.find('.') != std::string::npos && FileSystem::FileExists(folder)) {
@@ -314,7 +278,7 @@ RecipeSections::RecipeSections(const std::string& path) : path_(path)
                 std::size_t ne = close;
                 while (nb < ne && IsProfileSpace(text[nb])) ++nb;  // "[ GAMEINFO ]" names GAMEINFO
                 while (ne > nb && IsProfileSpace(text[ne - 1])) --ne;
-                sections_.push_back(Section{Upper(text.substr(nb, ne - nb)), {}});
+                sections_.push_back(Section{UpperAscii(text.substr(nb, ne - nb)), {}});
                 current = &sections_.back();  // (the vector's growth moves earlier sections only)
                 continue;
             }
@@ -339,7 +303,7 @@ RecipeSections::RecipeSections(const std::string& path) : path_(path)
 std::vector<std::string> RecipeSections::Get(const std::string& section) const
 {
     if (!parsed_) return RecipeProfile().GetIniSection(path_, section);
-    const std::string wanted = Upper(section);
+    const std::string wanted = UpperAscii(section);
     for (const Section& s : sections_) {
         if (s.upperName != wanted) continue;
         // The first section of that name answers, as the system's reader does.
@@ -378,7 +342,7 @@ GameRecipe ReadRecipe(const std::string& file)
     for (const std::string& line : sections.Get("GAMEINFO")) {
         std::size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
-        const std::string key = Upper(line.substr(0, eq));
+        const std::string key = UpperAscii(line.substr(0, eq));
         const std::string value = TrimBlanks(line.substr(eq + 1));
         if (key == "GAMELOC") {
             gameLocEmpty = value.empty();
@@ -406,9 +370,9 @@ GameRecipe ReadRecipe(const std::string& file)
         } else if (key == "REGKEYMUSTEXIST") {
             recipe.RegKeyMustExist = value;
         } else if (key == "NATIVEWIDEFRAMESUPPORT") {
-            recipe.NativeWideframeSupport = Upper(value) == "TRUE";
+            recipe.NativeWideframeSupport = UpperAscii(value) == "TRUE";
         } else if (key == "FORCEMODFILESTOREADONLY") {
-            recipe.ForceModFilesToReadOnly = Upper(value) == "TRUE";
+            recipe.ForceModFilesToReadOnly = UpperAscii(value) == "TRUE";
         }
     }
     recipe.NoLocationInfo = gameLocEmpty && userLocEmpty;
@@ -481,7 +445,7 @@ GameRecipe ReadRecipe(const std::string& file)
     }
     if (recipe.CfgFiles.empty()) recipe.CfgFiles.push_back(BlankCfgEntry());
 
-    std::size_t txt = Upper(file).find(".TXT");
+    std::size_t txt = UpperAscii(file).find(".TXT");
     recipe.GameName = (txt == std::string::npos || txt == 0) ? file : file.substr(0, txt);
     return recipe;
 }

@@ -28,6 +28,7 @@
 #include "services/Messages.h"
 #include "services/Shared.h"
 #include "services/cRegistry.h"
+#include "services/Text.h"
 
 namespace mOptimize {
 
@@ -40,28 +41,9 @@ const char* const kRootNames[] = {
     "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA",
 };
 
-std::string ToUpper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && ToUpper(text.substr(0, prefix.size())) == ToUpper(prefix);
-}
-
-std::vector<std::string> SplitAll(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t p = text.find(sep, start);
-        if (p == std::string::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, p - start));
-        start = p + 1;
-    }
-}
+using pnt::Split;
+using pnt::StartsWithNoCase;
+using pnt::UpperAscii;
 
 bool IsWow64() { return cRegistry::Is64Bit(); }
 
@@ -78,7 +60,7 @@ enum class WriteOutcome { Written, Failed, Invalid };
 // (not a whole key path, unknown type, a number beyond 32 bits): no try.
 WriteOutcome WriteEntry(const RegistryModEntry& e) {
     if (!IsWholeKeyPath(e.KeyPath)) return WriteOutcome::Invalid;
-    const std::string type = ToUpper(e.ValueType);
+    const std::string type = UpperAscii(e.ValueType);
     std::int32_t dword = 0;
     if (type == "REG_DWORD") {
         long long n = RoundHalfEven(LeadingNumber(e.Data));
@@ -245,7 +227,7 @@ std::vector<int> ExistingBackupIndexes(const GameRecipe& game, bool legacy) {
     for (const std::string& name : FileSystem::ListNames(game.GameFolder + "\\" + prefix + "*.reg")) {
         if (name.size() <= prefix.size() + 4 || !StartsWithNoCase(name, prefix)) continue;
         std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-        if (ToUpper(name.substr(name.size() - 4)) != ".REG") continue;
+        if (UpperAscii(name.substr(name.size() - 4)) != ".REG") continue;
         if (digits.empty() || digits.size() > 6 ||
             !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
@@ -440,7 +422,7 @@ bool IsWholeKeyPath(const std::string& keyPath) {
 
 bool KeyCovers(const std::string& coveringKey, const std::string& key) {
     if (coveringKey.empty() || key.size() < coveringKey.size()) return false;
-    if (ToUpper(key.substr(0, coveringKey.size())) != ToUpper(coveringKey)) return false;
+    if (UpperAscii(key.substr(0, coveringKey.size())) != UpperAscii(coveringKey)) return false;
     return key.size() == coveringKey.size() || key[coveringKey.size()] == '\\';
 }
 
@@ -455,7 +437,7 @@ std::string LegacyRegistryBackupFileName(const GameRecipe& game, int index) {
 std::vector<RegistryModEntry> GetRegistryModEntries() {
     std::vector<RegistryModEntry> entries;
     for (const std::string& line : CurrentGame.RegistryLines) {
-        std::vector<std::string> f = SplitAll(line, ',');
+        std::vector<std::string> f = Split(line, ',');
         f.resize(std::max<size_t>(f.size(), 4));
         RegistryModEntry e;
         e.KeyPath = ResolveRegistryKeyWildcard(f[0]);
@@ -526,21 +508,8 @@ RegistryRunResult BackupOrRestoreRegistry(bool bRestore) {
 
 namespace {
 
-std::wstring Widen(const std::string& s) {
-    if (s.empty()) return std::wstring();
-    int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
-    return w;
-}
-
-std::string Narrow(const std::wstring& w) {
-    if (w.empty()) return std::string();
-    int n = WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), &s[0], n, nullptr, nullptr);
-    return s;
-}
+using pnt::Narrow;
+using pnt::Widen;
 
 bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
     return a.size() == b.size() &&

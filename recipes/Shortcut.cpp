@@ -12,6 +12,7 @@
 #include "services/FileSystem.h"
 #include "services/Handles.h"
 #include "services/mFunctions.h"
+#include "services/Text.h"
 
 namespace mFunctions {
 
@@ -20,23 +21,11 @@ namespace {
 constexpr const char kSuffix[] = " Ambiview";
 constexpr const char kBoxTitle[] = "Desktop Shortcut Icon";
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return std::string();
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
+using pnt::TrimBlanks;
+using pnt::Widen;
 
 std::string ExeStem(const GameRecipe& game) {
     return game.GameExe.size() >= 4 ? game.GameExe.substr(0, game.GameExe.size() - 4) : std::string();
-}
-
-std::wstring Widen(const std::string& s) {
-    if (s.empty()) return std::wstring();
-    int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
-    return w;
 }
 
 std::string DesktopFolder(const char* keyword) {
@@ -79,7 +68,7 @@ bool WriteShortcut(const GameRecipe& game, const std::string& stem) {
 }  // namespace
 
 bool IsSafeShortcutName(const std::string& name) {
-    if (Trim(name).empty()) return false;
+    if (TrimBlanks(name).empty()) return false;
     return name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
 }
 
@@ -114,7 +103,7 @@ void RemoveDesktopShortcuts() {
 void CreateDesktopShortcut() {
     RemoveDesktopShortcuts();
     const GameRecipe& game = mOptimize::CurrentGame;
-    const std::string gameText = Trim(mOptimize::SelectedGameName);
+    const std::string gameText = TrimBlanks(mOptimize::SelectedGameName);
     int answer = forms::vbYes;
     if (!game.ShortcutParameters.empty()) {
         std::string note = std::string("PLEASE NOTE:\r\n\r\nA 'Ambiview Game' desktop shortcut icon, for\r\n\r\n\t'") +

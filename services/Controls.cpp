@@ -22,10 +22,13 @@ HWND MakeChild(Control& c, HWND formWnd, const char* cls, DWORD style, DWORD ex,
                            GetModuleHandleA(nullptr), nullptr);
 }
 
-// A solid brush kept by a control for WM_CTLCOLOR answers, remade when the
-// colour changes.
-HBRUSH BrushFor(HBRUSH& brush, Color& madeFor, Color wanted)
+// The WM_CTLCOLOR answer of a control with its own colours: the text colours
+// set on the DC and a solid brush the control keeps, remade when the colour
+// changes.
+HBRUSH AnswerCtlColor(HDC dc, Color fore, Color wanted, HBRUSH& brush, Color& madeFor)
 {
+    SetTextColor(dc, ResolveColor(fore));
+    SetBkColor(dc, ResolveColor(wanted));
     if (!brush || madeFor != wanted) {
         if (brush) DeleteObject(brush);
         brush = CreateSolidBrush(ResolveColor(wanted));
@@ -324,14 +327,7 @@ bool TextBox::OnCommand(WORD code)
 
 HBRUSH TextBox::OnCtlColor(HDC dc)
 {
-    SetTextColor(dc, ResolveColor(foreColor_));
-    SetBkColor(dc, ResolveColor(backColor_));
-    return BrushFor(backBrush_, brushColor_, backColor_);
-}
-
-void TextBox::ApplyFont()
-{
-    if (hwnd_) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
+    return AnswerCtlColor(dc, foreColor_, backColor_, backBrush_, brushColor_);
 }
 
 bool TextBox::HandleSubclassed(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
@@ -339,11 +335,7 @@ bool TextBox::HandleSubclassed(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
     if (Control::HandleSubclassed(msg, wp, lp, result)) return true;
     switch (msg) {
     case WM_KEYUP:
-        if (OnKeyUp) {
-            KeyHandler h = OnKeyUp;
-            int code = static_cast<int>(wp), shift = detail::ShiftState();
-            RaiseEvent([&] { h(code, shift); });
-        }
+        detail::RaiseKeyUp(OnKeyUp, wp);
         return false;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -420,11 +412,6 @@ bool CommandButton::OnCommand(WORD code)
     return false;
 }
 
-void CommandButton::ApplyFont()
-{
-    if (hwnd_) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
-}
-
 bool CommandButton::HandleSubclassed(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
 {
     if (Control::HandleSubclassed(msg, wp, lp, result)) return true;
@@ -499,14 +486,7 @@ bool CheckBox::OnCommand(WORD code)
 
 HBRUSH CheckBox::OnCtlColor(HDC dc)
 {
-    SetTextColor(dc, ResolveColor(foreColor_));
-    SetBkColor(dc, ResolveColor(backColor_));
-    return BrushFor(backBrush_, brushColor_, backColor_);
-}
-
-void CheckBox::ApplyFont()
-{
-    if (hwnd_) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
+    return AnswerCtlColor(dc, foreColor_, backColor_, backBrush_, brushColor_);
 }
 
 // ---------------------------------------------------------------------------
@@ -587,11 +567,6 @@ bool ListBox::OnCommand(WORD code)
     default:
         return false;
     }
-}
-
-void ListBox::ApplyFont()
-{
-    if (hwnd_) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
 }
 
 bool ListBox::HandleSubclassed(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)

@@ -106,7 +106,6 @@ protected:
     void DestroyWindowFor() override;
     bool OnCommand(WORD code) override;
     HBRUSH OnCtlColor(HDC dc) override;
-    void ApplyFont() override;
     bool HandleSubclassed(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 private:
     std::string text_;
@@ -137,7 +136,6 @@ protected:
     void CreateWindowFor(HWND formWnd) override;
     bool OnCommand(WORD code) override;
     bool HandleSubclassed(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
-    void ApplyFont() override;
 private:
     void ApplyImage(bool pressed);
     std::string caption_;
@@ -159,7 +157,6 @@ protected:
     void CreateWindowFor(HWND formWnd) override;
     bool OnCommand(WORD code) override;
     HBRUSH OnCtlColor(HDC dc) override;
-    void ApplyFont() override;
     void DestroyWindowFor() override;
 private:
     std::string caption_;
@@ -187,7 +184,6 @@ public:
 protected:
     void CreateWindowFor(HWND formWnd) override;
     bool OnCommand(WORD code) override;
-    void ApplyFont() override;
     bool HandleSubclassed(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 private:
     std::vector<std::string> items_;

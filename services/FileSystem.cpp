@@ -1,16 +1,13 @@
 #include "services/FileSystem.h"
 
 #include "services/Handles.h"
+#include "services/Text.h"
 
 namespace FileSystem {
 
 namespace {
 
-std::string Lower(std::string s)
-{
-    if (!s.empty()) ::CharLowerBuffA(&s[0], static_cast<DWORD>(s.size()));
-    return s;
-}
+using pnt::LowerSystem;
 
 // Case-insensitive match of "*" and "?" on already lower-cased texts.
 bool WildMatch(const char* pattern, const char* name)
@@ -130,7 +127,7 @@ bool DirListing::Accept(const WIN32_FIND_DATAA& data) const
         if (name == "." || name == "..") return true;
         if (name.find('.') != std::string::npos) return false;
         // The system may list more than a trailing-dot pattern asks for.
-        if (!WildMatch(namePattern_.c_str(), Lower(name).c_str())) return false;
+        if (!WildMatch(namePattern_.c_str(), LowerSystem(name).c_str())) return false;
     }
     return true;
 }
@@ -153,7 +150,7 @@ std::string DirListing::First(const std::string& pattern, unsigned long attribut
         noDotNames_ = true;
         std::string stem = name;
         while (!stem.empty() && stem.back() == '.') stem.pop_back();
-        namePattern_ = Lower(stem);
+        namePattern_ = LowerSystem(stem);
     }
 
     WIN32_FIND_DATAA data{};

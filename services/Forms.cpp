@@ -111,6 +111,14 @@ int ShiftState()
     return s;
 }
 
+void RaiseKeyUp(const KeyHandler& handler, WPARAM wp)
+{
+    if (!handler) return;
+    KeyHandler h = handler;
+    int code = static_cast<int>(wp), shift = ShiftState();
+    RaiseEvent([&] { h(code, shift); });
+}
+
 int ButtonsFromKeys(WPARAM wp)
 {
     int b = 0;
@@ -421,34 +429,17 @@ void Control::UpdateWindowPlacement()
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Control::SetLeft(double v)
+void Control::SetPlacement(double& field, double v)
 {
     if (!HasGeometry()) return;
     Invalidate();
-    left_ = v;
+    field = v;
     UpdateWindowPlacement();
 }
-void Control::SetTop(double v)
-{
-    if (!HasGeometry()) return;
-    Invalidate();
-    top_ = v;
-    UpdateWindowPlacement();
-}
-void Control::SetWidth(double v)
-{
-    if (!HasGeometry()) return;
-    Invalidate();
-    width_ = v;
-    UpdateWindowPlacement();
-}
-void Control::SetHeight(double v)
-{
-    if (!HasGeometry()) return;
-    Invalidate();
-    height_ = v;
-    UpdateWindowPlacement();
-}
+void Control::SetLeft(double v) { SetPlacement(left_, v); }
+void Control::SetTop(double v) { SetPlacement(top_, v); }
+void Control::SetWidth(double v) { SetPlacement(width_, v); }
+void Control::SetHeight(double v) { SetPlacement(height_, v); }
 
 void Control::Move(double left, double top, std::optional<double> width, std::optional<double> height)
 {
@@ -479,6 +470,11 @@ void Control::SetEnabled(bool v)
     enabled_ = v;
     if (hwnd_) EnableWindow(hwnd_, IsEnabledInForm());
     Invalidate();
+}
+
+void Control::ApplyFont()
+{
+    if (hwnd_) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
 }
 
 HFONT Control::FontHandle()

@@ -291,10 +291,13 @@ protected:
     virtual bool OnCommand(WORD code) { return false; }
     virtual bool OnNotify(NMHDR* hdr, LRESULT& result) { return false; }
     virtual HBRUSH OnCtlColor(HDC dc) { return nullptr; }
-    // Property changes the subclass mirrors to its window.
-    virtual void ApplyFont() {}
+    // Property changes the subclass mirrors to its window; by default the
+    // font goes to the control's window, when it has one.
+    virtual void ApplyFont();
     virtual void ApplyColors() { Invalidate(); }
     void UpdateWindowPlacement();
+    // One coordinate of the position or size set, and the control moved.
+    void SetPlacement(double& field, double v);
     void Invalidate() const;
     void SubclassWindow();
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);

@@ -375,7 +375,7 @@ void ListView::SetHideColumnHeaders(bool b) { hideHeaders_ = b; }
 void ListView::ApplyFont()
 {
     boldFont_.reset();
-    if (hwnd_) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
+    Control::ApplyFont();
 }
 
 void ListView::ApplyColors()
@@ -489,11 +489,7 @@ bool ListView::HandleSubclassed(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
         return false;
     }
     case WM_KEYUP:
-        if (OnKeyUp) {
-            KeyHandler h = OnKeyUp;
-            int code = static_cast<int>(wp), shift = detail::ShiftState();
-            RaiseEvent([&] { h(code, shift); });
-        }
+        detail::RaiseKeyUp(OnKeyUp, wp);
         return false;
     default:
         return false;

@@ -30,6 +30,8 @@ inline long RoundEven(double v) { return std::lrint(v); }
 
 // The keyboard's shift state as events carry it (1 shift, 2 ctrl, 4 alt).
 int ShiftState();
+// Raises a key-up event, if handled, for a WM_KEYUP's wParam.
+void RaiseKeyUp(const KeyHandler& handler, WPARAM wp);
 // The mouse buttons held, from a mouse message's wParam (1 left, 2 right, 4 middle).
 int ButtonsFromKeys(WPARAM wp);
 

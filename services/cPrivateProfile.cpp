@@ -6,12 +6,30 @@
 #include <optional>
 
 #include "services/FileSystem.h"
+#include "services/Text.h"
 
 namespace {
 
 // Results longer than this are not asked for; the bound keeps a misbehaving
 // platform function from growing the buffer without end.
 const size_t kMaxBuffer = size_t(1) << 25;
+
+// Calls read(buffer, size), which answers the characters it wrote, with a
+// buffer of 510 characters, then twice as large each time while the answer
+// fills it (size - fullMargin characters), up to kMaxBuffer. Answers the last
+// buffer; count is the last answer.
+template <class Read>
+std::string ReadGrowing(size_t fullMargin, DWORD& count, Read read)
+{
+    size_t size = 255;
+    std::string buffer;
+    for (;;) {
+        size *= 2;
+        buffer.assign(size, '\0');
+        count = read(&buffer[0], static_cast<DWORD>(size));
+        if (count != size - fullMargin || size >= kMaxBuffer) return buffer;
+    }
+}
 
 std::vector<std::string> SplitAtNul(const std::string& text)
 {
@@ -32,26 +50,8 @@ std::vector<std::string> SplitAtNul(const std::string& text)
 
 enum class Encoding { Ansi, Utf8, Utf16Le, Utf16Be };
 
-std::wstring Widen(const std::string& text, UINT codePage)
-{
-    if (text.empty()) return std::wstring();
-    int n = ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &w[0], n);
-    return w;
-}
-
-std::string Narrow(const std::wstring& text, UINT codePage)
-{
-    if (text.empty()) return std::string();
-    int n = ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                  nullptr, nullptr);
-    std::string s(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &s[0], n, nullptr,
-                              nullptr);
-    return s;
-}
+using pnt::Narrow;
+using pnt::Widen;
 
 // The file's text in its own code units, with what turns an argument into
 // those units and a piece of the file into UTF-16 for comparison.
@@ -373,16 +373,11 @@ std::vector<std::string> cPrivateProfile::GetListOfFiles(std::string szDirPath)
 
 std::vector<std::string> cPrivateProfile::GetIniSectionNames(std::string szIniPath)
 {
-    size_t size = 255;
-    std::string buffer;
     DWORD count = 0;
-    for (;;) {
-        size *= 2;
-        buffer.assign(size, '\0');
-        count = ::GetPrivateProfileSectionNamesA(&buffer[0], static_cast<DWORD>(size), szIniPath.c_str());
-        if (count == 0) return {};
-        if (count != size - 2 || size >= kMaxBuffer) break;
-    }
+    const std::string buffer = ReadGrowing(2, count, [&](char* out, DWORD size) {
+        return ::GetPrivateProfileSectionNamesA(out, size, szIniPath.c_str());
+    });
+    if (count == 0) return {};
     std::vector<std::string> names = SplitAtNul(buffer.substr(0, count));
     names.pop_back();
     return names;
@@ -390,17 +385,11 @@ std::vector<std::string> cPrivateProfile::GetIniSectionNames(std::string szIniPa
 
 std::vector<std::string> cPrivateProfile::GetIniSection(std::string szIniPath, std::string szSectionName)
 {
-    size_t size = 255;
-    std::string buffer;
     DWORD count = 0;
-    for (;;) {
-        size *= 2;
-        buffer.assign(size, '\0');
-        count = ::GetPrivateProfileSectionA(szSectionName.c_str(), &buffer[0], static_cast<DWORD>(size),
-                                            szIniPath.c_str());
-        if (TrimAtNull(buffer).empty()) break;
-        if (count != size - 2 || size >= kMaxBuffer) break;
-    }
+    const std::string buffer = ReadGrowing(2, count, [&](char* out, DWORD size) -> DWORD {
+        const DWORD n = ::GetPrivateProfileSectionA(szSectionName.c_str(), out, size, szIniPath.c_str());
+        return *out == '\0' ? 0 : n;  // an empty answer is final
+    });
     if (TrimAtNull(buffer).empty()) return {std::string()};
     std::vector<std::string> entries = SplitAtNul(buffer.substr(0, count));
     entries.pop_back();
@@ -420,17 +409,12 @@ std::vector<std::string> cPrivateProfile::GetIniSection(std::string szIniPath, s
 std::string cPrivateProfile::GetIniStringValue(std::string szIniPath, std::string szSectionName,
                                                std::string szSectionNameValue)
 {
-    size_t size = 255;
-    std::string buffer;
     DWORD count = 0;
-    for (;;) {
-        size *= 2;
-        buffer.assign(size, '\0');
-        count = ::GetPrivateProfileStringA(szSectionName.c_str(), szSectionNameValue.c_str(), "", &buffer[0],
-                                           static_cast<DWORD>(size), szIniPath.c_str());
-        if (TrimAtNull(buffer).empty()) break;
-        if (count != size - 1 || size >= kMaxBuffer) break;
-    }
+    const std::string buffer = ReadGrowing(1, count, [&](char* out, DWORD size) -> DWORD {
+        const DWORD n = ::GetPrivateProfileStringA(szSectionName.c_str(), szSectionNameValue.c_str(), "", out,
+                                                   size, szIniPath.c_str());
+        return *out == '\0' ? 0 : n;  // an empty answer is final
+    });
     if (TrimAtNull(buffer).empty()) return std::string();
     return buffer.substr(0, count);
 }

@@ -2,6 +2,7 @@
 
 #include "services/Dialogs.h"
 #include "services/Handles.h"
+#include "services/Text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,42 +27,12 @@ void ShowBox(const std::string& text)
     forms::MsgBox(text, forms::vbOKOnly);
 }
 
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-std::string TrimBlanks(const std::string& s)
-{
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    const size_t last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
+using pnt::LowerAscii;
+using pnt::Split;
+using pnt::TrimBlanks;
 
 // Split at every occurrence of the delimiter, empty parts kept; an empty
 // delimiter leaves the text whole.
-std::vector<std::string> Split(const std::string& text, const std::string& delimiter)
-{
-    std::vector<std::string> parts;
-    if (delimiter.empty()) {
-        parts.push_back(text);
-        return parts;
-    }
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(delimiter, start);
-        if (at == std::string::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, at - start));
-        start = at + delimiter.size();
-    }
-}
-
 // The cleaning of a string read: blanks off both ends, cut at the first NUL,
 // then cut before the first control character below 10 (the tab included).
 std::string CleanReadText(const std::string& raw)
@@ -182,25 +153,43 @@ void cRegistry::ErrorBox() const
     if (displayErrorMsg_) ShowBox(GetErrorText(lastResult_));
 }
 
+cRegistry::OpenOutcome cRegistry::OpenKey(const std::string& path, REGSAM plain, int32_t Use64BitRegCall,
+                                          pnt::UniqueHKey& key)
+{
+    const KeyPath kp = ParseKeyPath(path);
+    if (!kp.root) return OpenOutcome::NoRoot;
+    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(plain, Use64BitRegCall), key.put());
+    return lastResult_ == ERROR_SUCCESS ? OpenOutcome::Opened : OpenOutcome::Failed;
+}
+
+std::vector<std::string> cRegistry::SubkeyNames(HKEY key)
+{
+    std::vector<std::string> names;
+    for (DWORD index = 0;; ++index) {
+        char name[kNameBuffer];
+        DWORD len = kNameBuffer;
+        lastResult_ = RegEnumKeyExA(key, index, name, &len, nullptr, nullptr, nullptr, nullptr);
+        if (lastResult_ != ERROR_SUCCESS) break;
+        names.emplace_back(name, len);
+    }
+    return names;
+}
+
 // --- Keys ---------------------------------------------------------------------
 
 RegFlag cRegistry::KeyExist(const std::string& sKey, const int32_t& Use64BitRegCall)
 {
-    const KeyPath kp = ParseKeyPath(sKey);
-    if (!kp.root) return RegFlag::Nothing();
     pnt::UniqueHKey key;
-    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
-    return RegFlag::Of(lastResult_ == ERROR_SUCCESS);
+    const OpenOutcome opened = OpenKey(sKey, kReadMask, Use64BitRegCall, key);
+    if (opened == OpenOutcome::NoRoot) return RegFlag::Nothing();
+    return RegFlag::Of(opened == OpenOutcome::Opened);
 }
 
 RegFlag cRegistry::KeyValueExist(const std::string& sKey, const std::string& sKeyName,
                                  const int32_t& Use64BitRegCall)
 {
-    const KeyPath kp = ParseKeyPath(sKey);
-    if (!kp.root) return RegFlag::Nothing();
     pnt::UniqueHKey key;
-    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
-    if (lastResult_ != ERROR_SUCCESS) return RegFlag::Nothing();
+    if (OpenKey(sKey, kReadMask, Use64BitRegCall, key) != OpenOutcome::Opened) return RegFlag::Nothing();
     DWORD size = 0;
     lastResult_ = RegQueryValueExA(key.get(), sKeyName.c_str(), nullptr, nullptr, nullptr, &size);
     return RegFlag::Of(lastResult_ == ERROR_SUCCESS);
@@ -211,19 +200,9 @@ std::string cRegistry::KeyExistRecursive(const std::string& sMainKey, const std:
 {
     std::vector<std::string> names;
     {
-        const KeyPath kp = ParseKeyPath(sMainKey);
-        if (!kp.root) return std::string();
         pnt::UniqueHKey key;
-        lastResult_ =
-            RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
-        if (lastResult_ != ERROR_SUCCESS) return std::string();
-        for (DWORD index = 0;; ++index) {
-            char name[kNameBuffer];
-            DWORD len = kNameBuffer;
-            lastResult_ = RegEnumKeyExA(key.get(), index, name, &len, nullptr, nullptr, nullptr, nullptr);
-            if (lastResult_ != ERROR_SUCCESS) break;
-            names.emplace_back(name, len);
-        }
+        if (OpenKey(sMainKey, kReadMask, Use64BitRegCall, key) != OpenOutcome::Opened) return std::string();
+        names = SubkeyNames(key.get());
     }
     // All children first, then the search descends into each in order.
     for (const std::string& name : names)
@@ -315,12 +294,8 @@ bool cRegistry::DeleteAllKeySubItems()
 bool cRegistry::DeleteKeyValue(const std::string& sKeyName, const std::string& sValueName,
                                const int32_t& Use64BitRegCall)
 {
-    const KeyPath kp = ParseKeyPath(sKeyName);
-    if (!kp.root) return false;
     pnt::UniqueHKey key;
-    lastResult_ =
-        RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kCreateDeleteMask, Use64BitRegCall), key.put());
-    if (lastResult_ != ERROR_SUCCESS) return false;
+    if (OpenKey(sKeyName, kCreateDeleteMask, Use64BitRegCall, key) != OpenOutcome::Opened) return false;
     lastResult_ = RegDeleteValueA(key.get(), sValueName.c_str());
     if (lastResult_ == ERROR_SUCCESS) return true;
     ErrorBox();
@@ -332,14 +307,9 @@ bool cRegistry::DeleteKeyValue(const std::string& sKeyName, const std::string& s
 RegText cRegistry::GetStringValue(const std::string& sKey, const std::string& sKeyName,
                                   const int32_t& Use64BitRegCall)
 {
-    const KeyPath kp = ParseKeyPath(sKey);
-    if (!kp.root) return RegText::Nothing();
     pnt::UniqueHKey key;
-    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
-    if (lastResult_ != ERROR_SUCCESS) {
-        ErrorBox();
-        return RegText::Error();
-    }
+    const OpenOutcome opened = OpenKey(sKey, kReadMask, Use64BitRegCall, key);
+    if (opened != OpenOutcome::Opened) return FailedOpen<std::string>(opened);
     std::string buffer(kStringBuffer, ' ');
     DWORD len = kStringBuffer;
     DWORD type = REG_SZ;
@@ -358,14 +328,9 @@ RegText cRegistry::GetStringValue(const std::string& sKey, const std::string& sK
 RegNumber cRegistry::GetDWordValue(const std::string& sKey, const std::string& sKeyName,
                                    const int32_t& Use64BitRegCall)
 {
-    const KeyPath kp = ParseKeyPath(sKey);
-    if (!kp.root) return RegNumber::Nothing();
     pnt::UniqueHKey key;
-    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
-    if (lastResult_ != ERROR_SUCCESS) {
-        ErrorBox();
-        return RegNumber::Error();
-    }
+    const OpenOutcome opened = OpenKey(sKey, kReadMask, Use64BitRegCall, key);
+    if (opened != OpenOutcome::Opened) return FailedOpen<int32_t>(opened);
     DWORD value = 0;  // a shorter value leaves the high bytes 0
     DWORD len = sizeof value;
     DWORD type = REG_DWORD;
@@ -381,14 +346,9 @@ RegNumber cRegistry::GetDWordValue(const std::string& sKey, const std::string& s
 RegText cRegistry::GetBinaryValue(const std::string& sKey, const std::string& sKeyName,
                                   const int32_t& Use64BitRegCall)
 {
-    const KeyPath kp = ParseKeyPath(sKey);
-    if (!kp.root) return RegText::Nothing();
     pnt::UniqueHKey key;
-    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
-    if (lastResult_ != ERROR_SUCCESS) {
-        ErrorBox();
-        return RegText::Error();
-    }
+    const OpenOutcome opened = OpenKey(sKey, kReadMask, Use64BitRegCall, key);
+    if (opened != OpenOutcome::Opened) return FailedOpen<std::string>(opened);
     // Learn the size first; a failure here shows in the read that follows.
     DWORD size = 0;
     RegQueryValueExA(key.get(), sKeyName.c_str(), nullptr, nullptr, nullptr, &size);
@@ -407,60 +367,44 @@ RegText cRegistry::GetBinaryValue(const std::string& sKey, const std::string& sK
 
 // --- Value writes -------------------------------------------------------------
 
-namespace {
-
-// Opens the existing key for writing and stores one value; answers the result.
-LONG WriteValue(HKEY root, const std::string& subKey, REGSAM mask, const std::string& name, DWORD type,
-                const BYTE* data, DWORD size)
+bool cRegistry::WriteValue(const std::string& sKey, const std::string& name, DWORD type, const BYTE* data,
+                           DWORD size, int32_t Use64BitRegCall)
 {
     pnt::UniqueHKey key;
-    LONG r = RegOpenKeyExA(root, subKey.c_str(), 0, mask, key.put());
-    if (r != ERROR_SUCCESS) return r;
+    switch (OpenKey(sKey, kWriteMask, Use64BitRegCall, key)) {
+    case OpenOutcome::NoRoot: return false;
+    case OpenOutcome::Failed: ErrorBox(); return false;
+    case OpenOutcome::Opened: break;
+    }
     static const BYTE none = 0;
-    return RegSetValueExA(key.get(), name.c_str(), 0, type, data ? data : &none, size);
+    lastResult_ = RegSetValueExA(key.get(), name.c_str(), 0, type, data ? data : &none, size);
+    if (lastResult_ == ERROR_SUCCESS) return true;
+    ErrorBox();
+    return false;
 }
-
-}  // namespace
 
 bool cRegistry::SetStringValue(const std::string& sKey, const std::string& sKeyName, const std::string& KeyValue,
                                const int32_t& Use64BitRegCall)
 {
-    const KeyPath kp = ParseKeyPath(sKey);
-    if (!kp.root) return false;
     // With its terminating NUL, as readers of REG_SZ expect.
-    lastResult_ = WriteValue(kp.root, kp.subKey, Mask(kWriteMask, Use64BitRegCall), sKeyName, REG_SZ,
-                             reinterpret_cast<const BYTE*>(KeyValue.c_str()),
-                             static_cast<DWORD>(KeyValue.size() + 1));
-    if (lastResult_ == ERROR_SUCCESS) return true;
-    ErrorBox();
-    return false;
+    return WriteValue(sKey, sKeyName, REG_SZ, reinterpret_cast<const BYTE*>(KeyValue.c_str()),
+                      static_cast<DWORD>(KeyValue.size() + 1), Use64BitRegCall);
 }
 
 bool cRegistry::SetDWordValue(const std::string& sKey, const std::string& sKeyName, int32_t KeyValue,
                               const int32_t& Use64BitRegCall)
 {
-    const KeyPath kp = ParseKeyPath(sKey);
-    if (!kp.root) return false;
     const DWORD value = static_cast<DWORD>(KeyValue);
     BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
                      static_cast<BYTE>(value >> 24)};
-    lastResult_ =
-        WriteValue(kp.root, kp.subKey, Mask(kWriteMask, Use64BitRegCall), sKeyName, REG_DWORD, bytes, 4);
-    if (lastResult_ == ERROR_SUCCESS) return true;
-    ErrorBox();
-    return false;
+    return WriteValue(sKey, sKeyName, REG_DWORD, bytes, 4, Use64BitRegCall);
 }
 
 bool cRegistry::SetBinaryValue(const std::string& sKey, const std::string& sKeyName, const std::string& KeyValue,
                                const int32_t& Use64BitRegCall)
 {
-    const KeyPath kp = ParseKeyPath(sKey);
-    if (!kp.root) return false;
-    lastResult_ = WriteValue(kp.root, kp.subKey, Mask(kWriteMask, Use64BitRegCall), sKeyName, REG_BINARY,
-                             reinterpret_cast<const BYTE*>(KeyValue.data()), static_cast<DWORD>(KeyValue.size()));
-    if (lastResult_ == ERROR_SUCCESS) return true;
-    ErrorBox();
-    return false;
+    return WriteValue(sKey, sKeyName, REG_BINARY, reinterpret_cast<const BYTE*>(KeyValue.data()),
+                      static_cast<DWORD>(KeyValue.size()), Use64BitRegCall);
 }
 
 // --- Lists --------------------------------------------------------------------
@@ -468,18 +412,11 @@ bool cRegistry::SetBinaryValue(const std::string& sKey, const std::string& sKeyN
 std::vector<std::string> cRegistry::GetSubkeyList(const std::string& Keyname, const int32_t& Use64BitRegCall)
 {
     std::vector<std::string> list(1);
-    const KeyPath kp = ParseKeyPath(Keyname);
-    if (!kp.root) return list;
     pnt::UniqueHKey key;
-    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
-    if (lastResult_ != ERROR_SUCCESS) return list;
-    for (DWORD index = 0;; ++index) {
-        char name[kNameBuffer];
-        DWORD len = kNameBuffer;
-        lastResult_ = RegEnumKeyExA(key.get(), index, name, &len, nullptr, nullptr, nullptr, nullptr);
-        if (lastResult_ != ERROR_SUCCESS) break;
+    if (OpenKey(Keyname, kReadMask, Use64BitRegCall, key) != OpenOutcome::Opened) return list;
+    for (const std::string& name : SubkeyNames(key.get())) {
         if (!list.front().empty()) list.emplace_back();
-        list.back() = TrimAtNull(std::string(name, len));
+        list.back() = TrimAtNull(name);
     }
     return list;
 }
@@ -487,11 +424,8 @@ std::vector<std::string> cRegistry::GetSubkeyList(const std::string& Keyname, co
 std::vector<std::string> cRegistry::GetValueList(const std::string& sKey, const int32_t& Use64BitRegCall)
 {
     std::vector<std::string> list(1);
-    const KeyPath kp = ParseKeyPath(sKey);
-    if (!kp.root) return list;
     pnt::UniqueHKey key;
-    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
-    if (lastResult_ != ERROR_SUCCESS) return list;
+    if (OpenKey(sKey, kReadMask, Use64BitRegCall, key) != OpenOutcome::Opened) return list;
 
     // Buffers start at 255 characters and grow for a longer name or data, so
     // every value is listed whole.
@@ -544,13 +478,11 @@ std::vector<std::string> cRegistry::GetValueList(const std::string& sKey, const 
 
 std::string cRegistry::GetRegistryValueType(const std::string& sKey, const int32_t& Use64BitRegCall)
 {
-    const KeyPath kp = ParseKeyPath(sKey);
-    if (!kp.root) return std::string();
     pnt::UniqueHKey key;
-    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
-    if (lastResult_ != ERROR_SUCCESS) {
-        ErrorBox();
-        return "Error";
+    switch (OpenKey(sKey, kReadMask, Use64BitRegCall, key)) {
+    case OpenOutcome::NoRoot: return std::string();
+    case OpenOutcome::Failed: ErrorBox(); return "Error";
+    case OpenOutcome::Opened: break;
     }
     char keyClass[256];
     DWORD classLen = sizeof keyClass;
@@ -589,11 +521,8 @@ bool cRegistry::EnablePrivilege(const std::string& seName)
 bool cRegistry::SaveKey(const std::string& sKey, const std::string& sFileName, const int32_t& Use64BitRegCall)
 {
     if (!EnablePrivilege("SeBackupPrivilege")) return false;
-    const KeyPath kp = ParseKeyPath(sKey);
-    if (!kp.root) return false;
     pnt::UniqueHKey key;
-    lastResult_ = RegOpenKeyExA(kp.root, kp.subKey.c_str(), 0, Mask(kReadMask, Use64BitRegCall), key.put());
-    if (lastResult_ != ERROR_SUCCESS) return false;
+    if (OpenKey(sKey, kReadMask, Use64BitRegCall, key) != OpenOutcome::Opened) return false;
 
     // The save function does not overwrite, and an existing file must survive
     // a failed save: save beside it under a fresh name, then replace it.
@@ -695,7 +624,7 @@ std::optional<std::string> cRegistry::HexToString(const std::string& szHexVal, c
 
 std::string cRegistry::RegBinaryToHex(const std::string& sHexVal)
 {
-    if (sHexVal.empty() || Lower(sHexVal) == "error") return std::string();
+    if (sHexVal.empty() || LowerAscii(sHexVal) == "error") return std::string();
     std::string out;
     for (size_t i = 0; i < sHexVal.size(); ++i) {
         if (i) out += ' ';
@@ -706,7 +635,7 @@ std::string cRegistry::RegBinaryToHex(const std::string& sHexVal)
 
 std::string cRegistry::RegBinaryToStr(const std::string& sHexVal)
 {
-    if (Lower(sHexVal) == "error") return std::string();
+    if (LowerAscii(sHexVal) == "error") return std::string();
     std::string out;
     for (const std::string& part : SplitHexValue(sHexVal)) out += part;
     return out;
@@ -714,7 +643,7 @@ std::string cRegistry::RegBinaryToStr(const std::string& sHexVal)
 
 std::vector<std::string> cRegistry::SplitHexValue(const std::string& text)
 {
-    const std::string lower = Lower(text);
+    const std::string lower = LowerAscii(text);
     std::string rest = text;
     const size_t p = lower.find("hex");
     if (p != std::string::npos) {

@@ -19,6 +19,8 @@
 
 #include <windows.h>
 
+#include "services/Handles.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -236,6 +238,28 @@ private:
 
     REGSAM Mask(REGSAM plain, int32_t Use64BitRegCall) const;
     void ErrorBox() const;
+
+    // How opening a key by its full or relative path went.
+    enum class OpenOutcome { NoRoot, Failed, Opened };
+    // Parses the path and opens the key with the mask for the view asked;
+    // the open's result is kept as the last result (not on NoRoot).
+    OpenOutcome OpenKey(const std::string& path, REGSAM plain, int32_t Use64BitRegCall, pnt::UniqueHKey& key);
+    // The names of the key's sub-keys in index order; the last result is the
+    // enumeration's final answer.
+    std::vector<std::string> SubkeyNames(HKEY key);
+    // What a value read answers when its key did not open: nothing for a path
+    // without a root, else "Error" after the error box.
+    template <class T>
+    RegResult<T> FailedOpen(OpenOutcome outcome) const
+    {
+        if (outcome == OpenOutcome::NoRoot) return RegResult<T>::Nothing();
+        ErrorBox();
+        return RegResult<T>::Error();
+    }
+    // Opens the existing key for writing and stores one value; a failure
+    // shows the error box.
+    bool WriteValue(const std::string& sKey, const std::string& name, DWORD type, const BYTE* data, DWORD size,
+                    int32_t Use64BitRegCall);
     bool DeleteKeyBelow(HKEY root, const std::string& subKey, REGSAM mask);
     void DeleteTree(HKEY root, const std::string& subKey, REGSAM mask);
 

@@ -8,6 +8,7 @@
 
 #include "services/FileSystem.h"
 #include "services/Handles.h"
+#include "services/Text.h"
 
 namespace mFunctions {
 
@@ -17,17 +18,8 @@ namespace {
 // ever; a real path needs only a handful of expansions.
 const int kMaxExpansions = 64;
 
-std::string Lower(std::string s)
-{
-    if (!s.empty()) ::CharLowerBuffA(&s[0], static_cast<DWORD>(s.size()));
-    return s;
-}
-
-std::string Upper(std::string s)
-{
-    if (!s.empty()) ::CharUpperBuffA(&s[0], static_cast<DWORD>(s.size()));
-    return s;
-}
+using pnt::LowerSystem;
+using pnt::UpperSystem;
 
 struct FolderKeyword {
     const char* keyword;  // lower case
@@ -151,7 +143,7 @@ std::string ExpandPathVariables(std::string& text)
 
 std::string GetSpecialFolder(const std::string& keyword)
 {
-    const std::string wanted = Lower(keyword);
+    const std::string wanted = LowerSystem(keyword);
     const FolderKeyword* row = nullptr;
     for (const FolderKeyword& k : kFolderKeywords) {
         if (wanted == k.keyword) {
@@ -187,7 +179,7 @@ void SortFileNames(std::vector<std::string>& names, const std::string& suffix)
     keys.reserve(n);
     for (const std::string& name : names) {
         size_t keep = name.size() >= suffix.size() ? name.size() - suffix.size() : 0;
-        keys.push_back(Upper(name.substr(0, keep)));
+        keys.push_back(UpperSystem(name.substr(0, keep)));
     }
 
     std::vector<size_t> order(n);
@@ -221,7 +213,7 @@ std::vector<std::string> GetSubFolderList(const std::string& folder)
 {
     std::vector<std::string> names;
     FileSystem::DirListing listing;
-    for (std::string n = listing.First(Lower(folder), FileSystem::AttrDirectory); !n.empty(); n = listing.Next()) {
+    for (std::string n = listing.First(LowerSystem(folder), FileSystem::AttrDirectory); !n.empty(); n = listing.Next()) {
         if (n.find('.') == std::string::npos) names.push_back(n);
     }
     return names;

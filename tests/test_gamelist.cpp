@@ -10,21 +10,15 @@
 using namespace mOptimize;
 using recipetest::Recipe;
 using recipetest::RecipeSandbox;
+using namespace recipetest::statecolors;
 
 namespace {
-
-constexpr std::uint32_t kGo = 0x0000C000, kGcnf = 0x000000C0, kGno = 0x00404040, kGnd = 0x00808080,
-                        kGhnws = 0x00C00000;
 
 class GameListFill : public testing::Test {
 protected:
     void SetUp() override
     {
-        GO_Color = kGo;
-        GCNF_Color = kGcnf;
-        GNO_Color = kGno;
-        GND_Color = kGnd;
-        GHNWS_Color = kGhnws;
+        recipetest::UseStateColors();
         SelectedWidth = 3840;
         SelectedHeight = 1024;
     }

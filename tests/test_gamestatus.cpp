@@ -8,11 +8,11 @@
 #include "support/RecipeFixture.h"
 
 using namespace mOptimize;
+using namespace recipetest::statecolors;
 
 namespace {
 
-constexpr std::uint32_t kGo = 0x0000C000, kGcnf = 0x000000C0, kGno = 0x00404040, kGnd = 0x00808080,
-                        kGhnws = 0x00C00000, kDefault = 0x00112233;
+constexpr std::uint32_t kDefault = 0x00112233;
 
 // How one configuration file of a test game stands on disk.
 enum class Cfg { Missing, Plain, BackedUp, EmptyPath, MultiplePlain, MultipleBackedUp };
@@ -21,11 +21,7 @@ class GameStatus : public testing::Test {
 protected:
     void SetUp() override
     {
-        GO_Color = kGo;
-        GCNF_Color = kGcnf;
-        GNO_Color = kGno;
-        GND_Color = kGnd;
-        GHNWS_Color = kGhnws;
+        recipetest::UseStateColors();
         gui().GameList.Clear();
         gui().GameList.SetForeColor(kDefault);
         gui().GameList.Add("Game");

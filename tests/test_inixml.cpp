@@ -6,6 +6,7 @@
 #include "recipes/ModMethods.h"
 #include "services/Dialogs.h"
 #include "services/Handles.h"
+#include "support/FormsTestUtil.h"
 #include "support/FsTestUtil.h"
 
 #include <windows.h>
@@ -90,20 +91,6 @@ private:
     }
     pnt::ComInit com_;
     pnt::ComPtr<IXMLDOMDocument> doc_;
-};
-
-// Records the boxes that would be shown.
-class BoxRecorder {
-public:
-    BoxRecorder()
-    {
-        forms::SetMessageBoxHook([this](const forms::MessageBoxRequest& r) {
-            boxes.push_back(r);
-            return static_cast<int>(forms::vbOK);
-        });
-    }
-    ~BoxRecorder() { forms::SetMessageBoxHook(nullptr); }
-    std::vector<forms::MessageBoxRequest> boxes;
 };
 
 const char kVideo[] = "[Video]\r\nWidth=1024\r\n[VideoExtra]\r\nFoo=1\r\n";
@@ -267,10 +254,10 @@ TEST(ModifyByXML, AnEmptyRootElementIsToldOncePerLineAndNotSaved)
     const std::string path = dir / "prefs.xml";
     const std::string before = "<Config/>\r\n";
     ASSERT_TRUE(fstest::WriteBytes(path, before));
-    BoxRecorder recorder;
+    formstest::ScopedMessageBoxes recorder(forms::vbOK);
     EXPECT_EQ(ModifyByXML(path, {"//A=1", "//B=2", "//C=3"}).size(), 3u);
-    ASSERT_EQ(recorder.boxes.size(), 3u);
-    for (const auto& box : recorder.boxes) {
+    ASSERT_EQ(recorder.Shown().size(), 3u);
+    for (const auto& box : recorder.Shown()) {
         EXPECT_EQ(box.Text, "Error loading XML");
         EXPECT_EQ(box.Title, "PNT");
         EXPECT_EQ(box.Style, static_cast<unsigned>(forms::vbOKOnly));
@@ -282,7 +269,7 @@ TEST(ModifyByXML, AFileThatIsNotXmlIsLeftAloneWithoutABox)
 {
     const char* files[] = {"Width=1024\r\n", ""};
     fstest::TempFolder dir;
-    BoxRecorder recorder;
+    formstest::ScopedMessageBoxes recorder(forms::vbOK);
     for (const char* before : files) {
         const std::string path = dir / "prefs.xml";
         ASSERT_TRUE(fstest::WriteBytes(path, before));
@@ -290,7 +277,7 @@ TEST(ModifyByXML, AFileThatIsNotXmlIsLeftAloneWithoutABox)
         EXPECT_EQ(fstest::ReadBytes(path), before);
     }
     EXPECT_EQ(ModifyByXML(dir / "missing.xml", {"//Width=3840"}).size(), 1u);
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder.Shown().empty());
 }
 
 TEST(ModifyByXML, SkipsMalformedPathsWithoutTouchingTheFile)

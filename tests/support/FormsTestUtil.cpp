@@ -97,40 +97,12 @@ void ClickAt(forms::Form& form, POINT pt)
     MouseAt(form, WM_LBUTTONUP, pt.x, pt.y, 0);
 }
 
-ScopedTempDir::ScopedTempDir()
-{
-    char base[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, base);
-    static int counter = 0;
-    char name[MAX_PATH];
-    wsprintfA(name, "%sPntForms%lu_%d", base, GetCurrentProcessId(), ++counter);
-    path_ = name;
-    CreateDirectoryA(path_.c_str(), nullptr);
-}
-
-ScopedTempDir::~ScopedTempDir()
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((path_ + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string n = fd.cFileName;
-            if (n != "." && n != "..") DeleteFileA((path_ + "\\" + n).c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(path_.c_str());
-}
+ScopedTempDir::ScopedTempDir() : path_(folder_.path().substr(0, folder_.path().size() - 1)) {}
 
 std::string ScopedTempDir::Write(const std::string& name, const std::string& bytes) const
 {
     std::string full = path_ + "\\" + name;
-    HANDLE h = CreateFileA(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        CloseHandle(h);
-    }
+    fstest::WriteBytes(full, bytes);
     return full;
 }
 

@@ -6,6 +6,7 @@
 
 #include "services/Dialogs.h"
 #include "services/Forms.h"
+#include "support/FsTestUtil.h"
 
 #include <deque>
 #include <functional>
@@ -110,13 +111,12 @@ void ClickAt(forms::Form& form, POINT pt);
 class ScopedTempDir {
 public:
     ScopedTempDir();
-    ~ScopedTempDir();
-    ScopedTempDir(const ScopedTempDir&) = delete;
-    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+    // The folder's path, without a trailing "\".
     const std::string& Path() const { return path_; }
     // Writes a file of the folder (bytes as given); answers its full path.
     std::string Write(const std::string& name, const std::string& bytes) const;
 private:
+    fstest::TempFolder folder_;
     std::string path_;
 };
 // Bytes from a text of hexadecimal digit pairs.

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "recipes/GameRecipe.h"
 #include "services/Handles.h"
+#include "support/FsTestUtil.h"
 
 namespace recipetest {
 
@@ -88,7 +90,7 @@ RecipeSandbox::RecipeSandbox(const std::string& tag)
 
 RecipeSandbox::~RecipeSandbox()
 {
-    RemoveTree(root_.substr(0, root_.size() - 1));
+    fstest::RemoveTree(root_.substr(0, root_.size() - 1));
     if (shortFormUsed_) {
         for (REGSAM view : {regtest::kView32, regtest::kView64}) {
             regtest::RawDeleteTree(HKEY_LOCAL_MACHINE, std::string(kShortFormParent) + "\\" + unique_, view);
@@ -190,27 +192,14 @@ std::string RecipeSandbox::HklmKey(const std::string& game) const
     return keys_.Lm() + "\\" + game;
 }
 
-void RemoveTree(const std::string& folder)
+void UseStateColors()
 {
-    WIN32_FIND_DATAA data;
-    pnt::UniqueFind find(FindFirstFileA((folder + "\\*").c_str(), &data));
-    if (find) {
-        do {
-            const std::string name = data.cFileName;
-            if (name == "." || name == "..") continue;
-            const std::string path = folder + "\\" + name;
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                RemoveTree(path);
-            else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveDirectoryA(path.c_str());  // a link: only the link goes
-            else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(find.get(), &data));
-    }
-    find.reset();
-    RemoveDirectoryA(folder.c_str());
+    using namespace statecolors;
+    mOptimize::GO_Color = kGo;
+    mOptimize::GCNF_Color = kGcnf;
+    mOptimize::GNO_Color = kGno;
+    mOptimize::GND_Color = kGnd;
+    mOptimize::GHNWS_Color = kGhnws;
 }
 
 }  // namespace recipetest

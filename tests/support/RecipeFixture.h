@@ -12,6 +12,7 @@
 //         .Cfg("CFG.1", "Settings\\video.ini", {"Width=#VELKORW"}));
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -21,6 +22,14 @@
 #include "support/RegTestUtil.h"
 
 namespace recipetest {
+
+// Colours that tell the games' states apart in assertions; UseStateColors()
+// makes them the program's.
+namespace statecolors {
+constexpr std::uint32_t kGo = 0x0000C000, kGcnf = 0x000000C0, kGno = 0x00404040, kGnd = 0x00808080,
+                        kGhnws = 0x00C00000;
+}  // namespace statecolors
+void UseStateColors();
 
 // Joins lines with CR LF after each line.
 std::string Lines(std::initializer_list<std::string> lines);
@@ -99,9 +108,5 @@ private:
     formstest::ScopedAppPath appPath_;
     bool shortFormUsed_ = false;
 };
-
-// Deletes a folder tree (read-only files included; links are removed, never
-// followed).
-void RemoveTree(const std::string& folder);
 
 }  // namespace recipetest
