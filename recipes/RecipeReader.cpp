@@ -186,12 +186,17 @@ CfgFileEntry BlankCfgEntry()
 // 32-bit view belongs to a game whose keys live there.
 void ReadGameLocation(const std::string& value, GameRecipe& recipe)
 {
-    std::size_t lastSlash = value.rfind('\\');
-    if (lastSlash == std::string::npos) return;  // no key path: nothing to read
-    const std::string valueName = value.substr(lastSlash + 1);
-    std::string full = value;
-    if (StartsWithNoCase(full, "HKLM")) full = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft" + full.substr(4);
-    const std::string keyPath = full.substr(0, full.rfind('\\'));
+    // A value without "\" has no key path: it reads as unreadable, so the
+    // location of an earlier GAMELOC line does not survive it.
+    const std::size_t lastSlash = value.rfind('\\');
+    std::string valueName;
+    std::string keyPath;
+    if (lastSlash != std::string::npos) {
+        valueName = value.substr(lastSlash + 1);
+        std::string full = value;
+        if (StartsWithNoCase(full, "HKLM")) full = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft" + full.substr(4);
+        keyPath = full.substr(0, full.rfind('\\'));
+    }
 
     RegText answer = RegText::Error();
     if (!keyPath.empty() && IsFullKeyPath(keyPath)) {
@@ -204,6 +209,9 @@ void ReadGameLocation(const std::string& value, GameRecipe& recipe)
             }
         } else {
             answer = RegAccess().GetStringValue(keyPath, valueName, 1);
+            // An earlier line left the 32-bit view; this value is found in
+            // the 64-bit one, and the game's registry work follows it there.
+            if (answer.HasValue() && cRegistry::Is64Bit()) Use64BitRegView = 1;
         }
     } else if (Use64BitRegView != 0) {
         Use64BitRegView = 0;
@@ -227,8 +235,10 @@ bool RequiredKeyExists(const std::string& regKeyMustExist)
         valueName = regKeyMustExist.substr(lastSlash + 1);
         keyPath = regKeyMustExist.substr(0, lastSlash);
     }
-    if (IsFullKeyPath(regKeyMustExist) && RegAccess().KeyExist(regKeyMustExist, Use64BitRegView).IsTrue())
-        return true;
+    // A key written with a closing "\" names the same key.
+    std::string key = regKeyMustExist;
+    if (!key.empty() && key.back() == '\\') key.pop_back();
+    if (IsFullKeyPath(key) && RegAccess().KeyExist(key, Use64BitRegView).IsTrue()) return true;
     return !keyPath.empty() && IsFullKeyPath(keyPath) &&
            RegAccess().KeyValueExist(keyPath, valueName, Use64BitRegView).IsTrue();
 }
@@ -345,7 +355,9 @@ GameRecipe ReadRecipe(const std::string& file)
         const std::string key = UpperAscii(line.substr(0, eq));
         const std::string value = TrimBlanks(line.substr(eq + 1));
         if (key == "GAMELOC") {
-            gameLocEmpty = value.empty();
+            // An empty line is remembered even when a later line gives a
+            // location: the recipe still carries the "no location" marker.
+            if (value.empty()) gameLocEmpty = true;
             if (value.empty())
                 recipe.GameFolder.clear();
             else
@@ -353,7 +365,7 @@ GameRecipe ReadRecipe(const std::string& file)
         } else if (key == "GAMEEXE") {
             recipe.GameExe = value;
         } else if (key == "USERLOC") {
-            userLocEmpty = value.empty();
+            if (value.empty()) userLocEmpty = true;
             recipe.UserLoc = !value.empty() && FileSystem::FileExists(value) ? value : std::string();
         } else if (key == "SHORTCUTICON") {
             recipe.ShortcutIcon = value;

@@ -14,27 +14,48 @@ namespace {
 MessageBoxHook g_boxHook;
 CommonDialogHook g_dialogHook;
 
-// The window that a box or dialog belongs to: the program's active window.
+// The window that a box or dialog belongs to: the program's active window,
+// else its first shown form that takes input.
 HWND OwnerForDialog()
 {
     HWND w = GetActiveWindow();
-    if (w) return w;
+    if (w && IsWindowEnabled(w)) return w;
     for (Form* f : LoadedForms())
-        if (f->Visible()) return f->hWnd();
+        if (f->Visible() && IsWindowEnabled(f->hWnd())) return f->hWnd();
     return nullptr;
 }
+
+}  // namespace
+
+namespace {
+
+// A box is modal to the whole program, as a modal form is: while it is up no
+// other form takes input, so no handler runs again underneath it. The system
+// disables the box's owner itself and enables it before the box goes, so the
+// owner is left to it and gets the activation back; the other forms are
+// enabled once the box has gone.
+class ProgramModalScope {
+public:
+    explicit ProgramModalScope(HWND owner) : disabled_(detail::DisableFormsExcept(owner)) {}
+    ~ProgramModalScope() { detail::EnableWindows(disabled_); }
+    ProgramModalScope(const ProgramModalScope&) = delete;
+    ProgramModalScope& operator=(const ProgramModalScope&) = delete;
+private:
+    std::vector<HWND> disabled_;
+};
 
 }  // namespace
 
 int MsgBox(const std::string& text, unsigned style, const std::string& title)
 {
     MessageBoxRequest req{text, title.empty() ? std::string(kProgramTitle) : title, style};
+    HWND owner = OwnerForDialog();
+    ProgramModalScope modal(owner);
     if (g_boxHook) {
         MessageBoxHook hook = g_boxHook;
         return hook(req);
     }
     detail::EnsureToolkitInit();
-    HWND owner = OwnerForDialog();
     // The style bits are the system's own (OK/Yes-No, icons, foreground).
     UINT flags = style;
     if (!owner) flags |= MB_TASKMODAL;

@@ -77,6 +77,10 @@ void cFormResize::ScaleToWindow(const forms::Form& oCtrls)
 
     // The factor that brings every control that reaches the form's edge
     // inside it on both axes: the smallest of the controls' own factors.
+    // Taking the last such control's factor, or each control's factor on its
+    // larger overrun only, leaves a control that overruns more (or on its
+    // other axis) still outside after the shrink; the smallest factor over
+    // both axes is the one that brings them all in.
     double ratio = 1;
     bool overrun = false;
     for (const forms::Control* control : oCtrls.Controls()) {

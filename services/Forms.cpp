@@ -167,6 +167,25 @@ Control* ControlFromWindow(HWND wnd)
     return it == ControlWindows().end() ? nullptr : it->second;
 }
 
+std::vector<HWND> DisableFormsExcept(HWND keep)
+{
+    std::vector<HWND> disabled;
+    for (Form* f : g_loaded) {
+        HWND w = f->hWnd();
+        if (w && w != keep && IsWindowEnabled(w)) {
+            EnableWindow(w, FALSE);
+            disabled.push_back(w);
+        }
+    }
+    return disabled;
+}
+
+void EnableWindows(const std::vector<HWND>& windows)
+{
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (IsWindow(*it)) EnableWindow(*it, TRUE);
+}
+
 int NextChildId()
 {
     static int next = 1000;
@@ -727,20 +746,15 @@ void Form::ShowModal(Form* owner)
     HWND ownerWnd = owner && owner->hwnd_ ? owner->hwnd_ : (showInTaskbar_ ? nullptr : OwnerWindow());
     HWND previousOwner = GetWindow(hwnd_, GW_OWNER);
     SetWindowLongPtrA(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerWnd));
-    // Every other form of the program waits for this one.
-    std::vector<HWND> disabled;
-    for (Form* f : g_loaded) {
-        if (f != this && f->hwnd_ && IsWindowEnabled(f->hwnd_)) {
-            EnableWindow(f->hwnd_, FALSE);
-            disabled.push_back(f->hwnd_);
-        }
-    }
+    // Every other form of the program waits for this one. Hide() and the
+    // unload give them back before this window goes (see ReenableModalOthers).
+    std::vector<HWND> disabled = detail::DisableFormsExcept(hwnd_);
+    modalDisabled_.insert(modalDisabled_.end(), disabled.begin(), disabled.end());
     ++modalDepth_;
     Show();
     RunModalLoop();
     --modalDepth_;
-    for (HWND w : disabled)
-        if (IsWindow(w)) EnableWindow(w, TRUE);
+    ReenableModalOthers();  // the loop can also end without Hide (program end, WM_QUIT)
     if (hwnd_) SetWindowLongPtrA(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(previousOwner));
     if (ownerWnd && IsWindow(ownerWnd) && IsWindowVisible(ownerWnd) && !g_programEnded) SetActiveWindow(ownerWnd);
 }
@@ -760,9 +774,21 @@ void Form::RunModalLoop()
     }
 }
 
+void Form::ReenableModalOthers()
+{
+    // The windows a modal show disabled must be enabled again before the
+    // modal window hides or goes: at that moment the system picks the next
+    // active window, and with the owner still disabled it would pick another
+    // program's window, leaving the owner behind it.
+    std::vector<HWND> disabled;
+    disabled.swap(modalDisabled_);
+    detail::EnableWindows(disabled);
+}
+
 void Form::Hide()
 {
     if (!hwnd_) return;
+    ReenableModalOthers();
     ShowWindow(hwnd_, SW_HIDE);
     WakeMessageLoop();
 }
@@ -783,7 +809,9 @@ bool Form::Unload()
 
 void Form::DestroyWithoutEvents()
 {
-    if (hwnd_) DestroyWindow(hwnd_);  // WM_NCDESTROY does the bookkeeping
+    if (!hwnd_) return;
+    ReenableModalOthers();
+    DestroyWindow(hwnd_);  // WM_NCDESTROY does the bookkeeping
 }
 
 void Form::WindowGone()
@@ -798,6 +826,7 @@ void Form::WindowGone()
     capture_ = nullptr;
     dragging_ = nullptr;
     pressedForClick_ = nullptr;
+    pressDropped_ = false;
     g_loaded.erase(std::remove(g_loaded.begin(), g_loaded.end(), this), g_loaded.end());
     if (g_lastActive == this) g_lastActive = nullptr;
     WakeMessageLoop();
@@ -1130,6 +1159,23 @@ void Form::HandleMouse(UINT msg, WPARAM wp, LPARAM lp)
     case WM_MBUTTONDBLCLK: button = MiddleButton; kind = Dbl; break;
     default: break;
     }
+    if (capture_ && !capture_->IsEnabledInForm()) {
+        // Disabled while it held the mouse (often by its own MouseDown): it
+        // gets nothing more of this press, and nothing else gets the rest of
+        // it either, so no release lands where no press was.
+        capture_ = nullptr;
+        pressedForClick_ = nullptr;
+        pressDropped_ = true;
+    }
+    if (pressDropped_) {
+        bool released = !(detail::ButtonsFromKeys(wp) & ~button);
+        if (kind == Down || kind == Dbl || !released) return;
+        pressDropped_ = false;
+        captureActive_ = false;
+        if (hwnd_ && GetCapture() == hwnd_) ReleaseCapture();
+        if (kind == Up) return;
+        // A move with no button held: the press is over, the move is an ordinary one.
+    }
     Control* target = capture_;
     if (!target) {
         target = ElementAt(pt);
@@ -1268,6 +1314,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             captureActive_ = false;
             pressedForClick_ = nullptr;
             dragging_ = nullptr;
+            pressDropped_ = false;
         }
         return 0;
     case WM_SETCURSOR:
@@ -1484,19 +1531,119 @@ bool AppPrevInstance()
     return running;
 }
 
-DWORD StartProgram(const std::string& commandLine, int showMode)
+namespace {
+
+bool IsExistingFile(const std::string& path)
 {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The full path of the program a name stands for, "" when there is none. A
+// bare name ("cmd", "regedit.exe") is looked for where the system looks for
+// programs, ".exe" added when it has no extension; a path must name the file
+// as written: adding ".exe" to a path is what turns "C:\Program Files\x.exe"
+// into "C:\Program.exe".
+std::string ResolveProgram(const std::string& name)
+{
+    if (name.empty()) return {};
+    if (name.find_first_of("\\/:") != std::string::npos) {
+        if (!IsExistingFile(name)) return {};
+        char full[MAX_PATH * 2];
+        DWORD n = GetFullPathNameA(name.c_str(), sizeof(full), full, nullptr);
+        return n > 0 && n < sizeof(full) ? std::string(full, n) : name;
+    }
+    char found[MAX_PATH * 2];
+    DWORD n = SearchPathA(nullptr, name.c_str(), ".exe", sizeof(found), found, nullptr);
+    if (n == 0 || n >= sizeof(found)) return {};
+    std::string path(found, n);
+    return IsExistingFile(path) ? path : std::string();
+}
+
+struct ProgramCommand {
+    std::string Program;    // full path, "" when the program cannot be found
+    std::string Arguments;
+};
+
+// Takes a command line apart. A quoted first word is the program. Unquoted,
+// the program is the longest leading part, ending at a blank, that names a
+// program, so that a path with blanks is read whole and a shorter name
+// ("C:\Program") never wins over it.
+ProgramCommand SplitCommandLine(const std::string& line)
+{
+    size_t begin = line.find_first_not_of(" \t");
+    if (begin == std::string::npos) return {};
+    if (line[begin] == '"') {
+        size_t close = line.find('"', begin + 1);
+        std::string name = line.substr(begin + 1, close == std::string::npos ? std::string::npos : close - begin - 1);
+        std::string rest = close == std::string::npos ? std::string() : line.substr(close + 1);
+        size_t args = rest.find_first_not_of(" \t");
+        return {ResolveProgram(name), args == std::string::npos ? std::string() : rest.substr(args)};
+    }
+    std::string text = line.substr(begin);
+    size_t nameEnd = text.find_last_not_of(" \t");  // text starts with a non-blank
+    for (;;) {
+        std::string program = ResolveProgram(text.substr(0, nameEnd + 1));
+        if (!program.empty()) {
+            size_t args = text.find_first_not_of(" \t", nameEnd + 1);
+            return {program, args == std::string::npos ? std::string() : text.substr(args)};
+        }
+        size_t blank = text.find_last_of(" \t", nameEnd);
+        if (blank == std::string::npos) break;
+        nameEnd = text.find_last_not_of(" \t", blank);
+    }
+    return {};
+}
+
+// Starts a found program: its path goes to the system on its own, and the
+// command line it sees starts with that path quoted.
+bool StartProcess(const ProgramCommand& command, WORD showMode, DWORD flags, PROCESS_INFORMATION& pi)
+{
+    if (command.Program.empty()) return false;
     STARTUPINFOA si{};
     si.cb = sizeof(si);
     si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = static_cast<WORD>(showMode);
-    PROCESS_INFORMATION pi{};
-    std::vector<char> cmd(commandLine.begin(), commandLine.end());
+    si.wShowWindow = showMode;
+    std::string line = "\"" + command.Program + "\"";
+    if (!command.Arguments.empty()) line += " " + command.Arguments;
+    std::vector<char> cmd(line.begin(), line.end());
     cmd.push_back('\0');
-    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 0;
+    pi = PROCESS_INFORMATION{};
+    return CreateProcessA(command.Program.c_str(), cmd.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
+                          &si, &pi) != FALSE;
+}
+
+DWORD StartCommand(const ProgramCommand& command, int showMode)
+{
+    PROCESS_INFORMATION pi{};
+    if (!StartProcess(command, static_cast<WORD>(showMode), 0, pi)) return 0;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return pi.dwProcessId;
+}
+
+std::optional<DWORD> RunCommandHidden(const ProgramCommand& command)
+{
+    PROCESS_INFORMATION pi{};
+    if (!StartProcess(command, SW_HIDE, CREATE_NO_WINDOW, pi)) return std::nullopt;
+    pnt::UniqueProcess process(pi.hProcess);
+    CloseHandle(pi.hThread);
+    WaitForSingleObject(process.get(), INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.get(), &code);
+    return code;
+}
+
+}  // namespace
+
+DWORD StartProgram(const std::string& commandLine, int showMode)
+{
+    return StartCommand(SplitCommandLine(commandLine), showMode);
+}
+
+DWORD StartProgram(const std::string& program, const std::string& arguments, int showMode)
+{
+    return StartCommand({ResolveProgram(program), arguments}, showMode);
 }
 
 bool ActivateProgram(DWORD processId, DWORD timeoutMs)
@@ -1516,21 +1663,12 @@ bool ActivateProgram(DWORD processId, DWORD timeoutMs)
 
 std::optional<DWORD> RunHiddenAndWait(const std::string& commandLine)
 {
-    STARTUPINFOA si{};
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION pi{};
-    std::vector<char> cmd(commandLine.begin(), commandLine.end());
-    cmd.push_back('\0');
-    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
-        return std::nullopt;
-    pnt::UniqueProcess process(pi.hProcess);
-    CloseHandle(pi.hThread);
-    WaitForSingleObject(process.get(), INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(process.get(), &code);
-    return code;
+    return RunCommandHidden(SplitCommandLine(commandLine));
+}
+
+std::optional<DWORD> RunHiddenAndWait(const std::string& program, const std::string& arguments)
+{
+    return RunCommandHidden({ResolveProgram(program), arguments});
 }
 
 }  // namespace forms

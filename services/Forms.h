@@ -499,6 +499,7 @@ private:
     void RelayToolTip(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
     bool UpdateCursor();
     void RunModalLoop();
+    void ReenableModalOthers();
     void InvalidateElement(const Control* c);
     void BeginDrag(Control* c);
     void EndDrag(POINT clientPx);
@@ -518,11 +519,13 @@ private:
     HWND toolTip_ = nullptr;
     std::vector<Control*> controls_;
     int modalDepth_ = 0;
+    std::vector<HWND> modalDisabled_;  // the forms a modal show disabled, to enable again
     bool applyingGeometry_ = false;
     bool inResize_ = false;
     Control* capture_ = nullptr;  // element that got the press
     Control* dragging_ = nullptr; // control being dragged (DragMode 1)
     bool captureActive_ = false;
+    bool pressDropped_ = false;   // the pressed element was disabled: the rest of the press goes nowhere
     bool loadDone_ = false;
     bool shownOnce_ = false;
     Control* pressedForClick_ = nullptr;
@@ -564,14 +567,25 @@ int AppMinor();
 // window is brought to the front when it has one.
 bool AppPrevInstance();
 
-// Starts a program from a command line with the given show mode (1 normal
-// and focused); answers its process id, 0 when it could not be started.
+// Programs are started by their full path, given to the system apart from
+// the arguments, so that a path with blanks is never misread as a shorter
+// program ("C:\Program Files\x.exe" as "C:\Program.exe"). A program named
+// without a folder is looked for where the system looks for programs.
+//
+// A command line is taken apart first: a quoted first word is the program;
+// unquoted, the longest leading part, ending at a blank, that names an
+// existing program file is the program and the rest are its arguments.
+
+// Starts a program with the given show mode (1 normal and focused); answers
+// its process id, 0 when it could not be started.
 DWORD StartProgram(const std::string& commandLine, int showMode = SW_SHOWNORMAL);
+DWORD StartProgram(const std::string& program, const std::string& arguments, int showMode = SW_SHOWNORMAL);
 // Brings the top-level window of a started process to the front, waiting up
 // to timeoutMs for it to appear. False when it did not.
 bool ActivateProgram(DWORD processId, DWORD timeoutMs = 5000);
-// Starts a command line with a hidden window and waits for it to end;
-// answers its exit code, nullopt when it could not be started.
+// Starts a program with a hidden window and waits for it to end; answers its
+// exit code, nullopt when it could not be started.
 std::optional<DWORD> RunHiddenAndWait(const std::string& commandLine);
+std::optional<DWORD> RunHiddenAndWait(const std::string& program, const std::string& arguments);
 
 }  // namespace forms

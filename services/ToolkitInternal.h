@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace forms {
 
@@ -43,6 +44,12 @@ HFONT CreateFontFor(const FontSpec& spec, bool forceBold = false);
 void AttachControl(HWND wnd, Control* c);
 void DetachControl(HWND wnd);
 Control* ControlFromWindow(HWND wnd);
+
+// Program-modal windows (modal forms, message boxes): disables every loaded
+// form that is enabled, except `keep`, and answers the windows it disabled.
+std::vector<HWND> DisableFormsExcept(HWND keep);
+// Enables those windows again (the ones that still exist), last disabled first.
+void EnableWindows(const std::vector<HWND>& windows);
 
 // Child window ids.
 int NextChildId();

@@ -255,15 +255,26 @@ void cRegistry::DeleteTree(HKEY root, const std::string& subKey, REGSAM mask)
         if (lastResult_ == ERROR_SUCCESS) {
             // Each pass empties and deletes the first sub-key, so index 0 finds
             // the next one; a sub-key that stays ends the loop.
+            const REGSAM view = mask & (KEY_WOW64_32KEY | KEY_WOW64_64KEY);
+            std::string previous;
             for (;;) {
                 char name[kNameBuffer];
                 DWORD len = kNameBuffer;
                 if (RegEnumKeyExA(key.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
                     break;
                 const std::string child(name, len);
+                // The same first sub-key again was not deleted, whatever an open
+                // by its name says (a name the code page cannot carry comes back
+                // with substitutes and opens nothing).
+                if (!previous.empty() && child == previous) break;
+                previous = child;
                 DeleteTree(root, subKey + "\\" + child, mask);
+                // Asked with the least right: a sub-key this caller may not touch
+                // is still there too, and only "not found" means it is gone.
                 pnt::UniqueHKey still;
-                if (RegOpenKeyExA(key.get(), child.c_str(), 0, mask, still.put()) == ERROR_SUCCESS) break;
+                if (RegOpenKeyExA(key.get(), child.c_str(), 0, KEY_QUERY_VALUE | view, still.put()) !=
+                    ERROR_FILE_NOT_FOUND)
+                    break;
             }
         }
     }

@@ -9,6 +9,8 @@
 #include "support/FormsTestUtil.h"
 
 #include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
 
 #include <string>
 #include <vector>
@@ -76,6 +78,8 @@ public:
 
 protected:
     void Form_MouseDown(const MouseEventArgs&) override { log.push_back("Form.MouseDown"); }
+    void Form_MouseUp(const MouseEventArgs&) override { log.push_back("Form.MouseUp"); }
+    void Form_MouseMove(const MouseEventArgs&) override { log.push_back("Form.MouseMove"); }
 };
 
 void Record(Control& c, std::vector<std::string>& log)
@@ -264,6 +268,74 @@ TEST(FormModal, ShowModalReturnsWhenTheFormIsHiddenAndDisablesTheOthers)
     owner.Unload();
 }
 
+namespace {
+
+// What a modal form's owner and another form looked like at the moment the
+// modal window hid or went.
+struct ModalCloseWatch {
+    HWND owner = nullptr;
+    HWND other = nullptr;
+    bool seen = false;
+    bool ownerEnabled = false;
+    bool otherEnabled = false;
+};
+
+LRESULT CALLBACK WatchModalClose(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref)
+{
+    auto* watch = reinterpret_cast<ModalCloseWatch*>(ref);
+    if (((msg == WM_SHOWWINDOW && !wp) || msg == WM_DESTROY) && !watch->seen) {
+        watch->seen = true;
+        watch->ownerEnabled = IsWindowEnabled(watch->owner) != FALSE;
+        watch->otherEnabled = IsWindowEnabled(watch->other) != FALSE;
+    }
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(wnd, WatchModalClose, id);
+    return DefSubclassProc(wnd, msg, wp, lp);
+}
+
+}  // namespace
+
+TEST(FormModal, TheOthersAreEnabledBeforeTheModalFormHidesOrGoes)
+{
+    // The system picks the next active window as the modal window hides or
+    // goes; a still disabled owner would lose the activation to another program.
+    struct Case {
+        const char* how;
+        std::function<void(Form&)> close;
+    } cases[] = {
+        {"hidden", [](Form& f) { f.Hide(); }},
+        {"unloaded", [](Form& f) { f.Unload(); }},
+    };
+    for (const Case& c : cases) {
+        EventForm owner("Owner"), other("Other"), dialog("Dialog");
+        owner.Show();
+        other.Show();
+        SetActiveWindow(owner.hWnd());
+        ASSERT_TRUE(dialog.Load());
+        ModalCloseWatch watch;
+        watch.owner = owner.hWnd();
+        watch.other = other.hWnd();
+        SetWindowSubclass(dialog.hWnd(), WatchModalClose, 1, reinterpret_cast<DWORD_PTR>(&watch));
+        Timer closer(dialog, "Closer");
+        closer.SetInterval(20);
+        bool disabledMeanwhile = false;
+        closer.OnTimer = [&] {
+            disabledMeanwhile = !IsWindowEnabled(owner.hWnd()) && !IsWindowEnabled(other.hWnd());
+            c.close(dialog);
+        };
+        int ownerActivations = owner.activations;
+        dialog.ShowModal(&owner);
+        EXPECT_TRUE(disabledMeanwhile) << c.how;
+        ASSERT_TRUE(watch.seen) << c.how;
+        EXPECT_TRUE(watch.ownerEnabled) << c.how;
+        EXPECT_TRUE(watch.otherEnabled) << c.how;
+        EXPECT_EQ(owner.activations, ownerActivations + 1) << c.how;
+        EXPECT_EQ(GetActiveWindow(), owner.hWnd()) << c.how;
+        dialog.Unload();
+        other.Unload();
+        owner.Unload();
+    }
+}
+
 TEST(FormModal, ShowModalReturnsWhenTheFormIsUnloaded)
 {
     EventForm dialog("Dialog");
@@ -370,6 +442,38 @@ TEST(Elements, ThePressedElementKeepsTheMouseUntilTheRelease)
     MouseAt(f, WM_RBUTTONUP, end.x, end.y, 0);
     EXPECT_EQ(f.log, (std::vector<std::string>{"Row.MouseDown1", "Row.MouseUp1", "Row.Click", "Row.MouseDown2",
                                                "Row.MouseUp2"}));
+    f.Unload();
+}
+
+TEST(Elements, AnElementDisabledWhilePressedGetsNoReleaseOrClick)
+{
+    // Disabled by its own MouseDown (as a button that starts a long step
+    // does): the rest of the press goes to no one, the form included, wherever
+    // the button is released.
+    ElementForm f;
+    f.Load();
+    for (Control* c : f.Controls()) Record(*c, f.log);
+    f.Row(1).OnMouseDown = [&](const MouseEventArgs&) {
+        f.log.push_back("Row.MouseDown");
+        f.Row(1).SetEnabled(false);
+    };
+    f.Row(1).OnMouseMove = [&](const MouseEventArgs&) { f.log.push_back("Row.MouseMove"); };
+    POINT at = CenterOf(f.Row(1));
+    POINT other = CenterOf(f.Row(2));
+    POINT bare{5900 / 15, 4400 / 15};  // the form's own surface
+    for (POINT release : {at, other, bare}) {
+        f.Row(1).SetEnabled(true);
+        f.log.clear();
+        MouseAt(f, WM_LBUTTONDOWN, at.x, at.y, MK_LBUTTON);
+        MouseAt(f, WM_MOUSEMOVE, release.x, release.y, MK_LBUTTON);
+        MouseAt(f, WM_LBUTTONUP, release.x, release.y, 0);
+        EXPECT_EQ(f.log, (std::vector<std::string>{"Row.MouseDown"})) << release.x << "," << release.y;
+        EXPECT_NE(GetCapture(), f.hWnd());
+        // The next press is an ordinary one again.
+        f.log.clear();
+        formstest::ClickAt(f, other);
+        EXPECT_EQ(f.log, (std::vector<std::string>{"Row.MouseDown1", "Row.MouseUp1", "Row.Click"}));
+    }
     f.Unload();
 }
 
@@ -653,6 +757,90 @@ TEST(AppServices, ASecondCopyOfTheProgramSeesTheFirst)
     EXPECT_FALSE(RunHiddenAndWait("C:\\no\\such\\program.exe").has_value());
     EXPECT_EQ(StartProgram("C:\\no\\such\\program.exe"), 0u);
     EXPECT_NE(StartProgram("cmd.exe /c exit", SW_HIDE), 0u);
+}
+
+namespace {
+
+// A copy of this test program, started by a test below, reports which file it
+// was started from and whether a quoted argument with a blank reached it
+// whole, in the file that PNT_REPORT_STARTED names.
+std::string ReadReport(const std::string& path, DWORD waitMs)
+{
+    for (DWORD waited = 0;; waited += 50) {
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            char buf[1024];
+            DWORD n = 0;
+            ReadFile(h, buf, sizeof(buf), &n, nullptr);
+            CloseHandle(h);
+            if (n > 0) return std::string(buf, n);
+        }
+        if (waited >= waitMs) return {};
+        Sleep(50);
+    }
+}
+
+}  // namespace
+
+TEST(AppServices, AProgramPathWithBlanksRunsThatProgram)
+{
+    formstest::ScopedTempDir dir;
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    ASSERT_TRUE(CreateDirectoryA((dir.Path() + "\\dir with blank").c_str(), nullptr));
+    const std::string program = dir.Path() + "\\dir with blank\\copy of forms.exe";
+    ASSERT_TRUE(CopyFileA(self, program.c_str(), FALSE));
+    // The shorter reading of the unquoted path, with ".exe" added, is a
+    // program too: it must never be the one that runs.
+    const std::string decoy = dir.Path() + "\\dir.exe";
+    ASSERT_TRUE(CopyFileA(self, decoy.c_str(), FALSE));
+    const std::string report = dir.Path() + "\\started.txt";
+    const std::string args = "--gtest_filter=AppServices.ReportStartedProgram \"a b\"";
+    SetEnvironmentVariableA("PNT_REPORT_STARTED", report.c_str());
+    struct Case {
+        const char* how;
+        std::function<bool()> start;  // false when the start itself failed
+    } cases[] = {
+        {"unquoted command line, hidden", [&] { return RunHiddenAndWait(program + " " + args) == DWORD{0}; }},
+        {"quoted command line, hidden", [&] { return RunHiddenAndWait("\"" + program + "\" " + args) == DWORD{0}; }},
+        {"program and arguments apart, hidden", [&] { return RunHiddenAndWait(program, args) == DWORD{0}; }},
+        {"unquoted command line, started", [&] { return StartProgram(program + " " + args, SW_HIDE) != 0; }},
+        {"program and arguments apart, started", [&] { return StartProgram(program, args, SW_HIDE) != 0; }},
+    };
+    for (const Case& c : cases) {
+        DeleteFileA(report.c_str());
+        ASSERT_TRUE(c.start()) << c.how;
+        EXPECT_EQ(ReadReport(report, 20000), program + "\n1") << c.how;
+    }
+    // A program that is not there does not start, not even the shorter reading.
+    DeleteFileA(report.c_str());
+    const std::string missing = dir.Path() + "\\dir with blank\\missing.exe";
+    EXPECT_FALSE(RunHiddenAndWait(missing + " " + args).has_value());
+    EXPECT_EQ(StartProgram(missing + " " + args, SW_HIDE), 0u);
+    EXPECT_EQ(ReadReport(report, 0), "");
+    SetEnvironmentVariableA("PNT_REPORT_STARTED", nullptr);
+}
+
+TEST(AppServices, ReportStartedProgram)
+{
+    char report[MAX_PATH];
+    if (!GetEnvironmentVariableA("PNT_REPORT_STARTED", report, MAX_PATH))
+        GTEST_SKIP() << "runs only as the copy started by AProgramPathWithBlanksRunsThatProgram";
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    bool whole = argv && argc > 0 && std::wstring(argv[argc - 1]) == L"a b";
+    LocalFree(argv);
+    std::string text = std::string(self) + "\n" + (whole ? "1" : "0");
+    // Written under another name first, so the waiting test never reads half of it.
+    std::string temp = std::string(report) + ".part";
+    HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
+    CloseHandle(h);
+    EXPECT_TRUE(MoveFileExA(temp.c_str(), report, MOVEFILE_REPLACE_EXISTING));
 }
 
 TEST(AppServices, ReportPrevInstance)

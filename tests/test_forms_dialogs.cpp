@@ -33,6 +33,37 @@ TEST(MessageBoxes, TheHookGetsTextTitleAndStyleAndAnswers)
     EXPECT_EQ(boxes.Last().Style, static_cast<unsigned>(vbOKOnly));
 }
 
+TEST(MessageBoxes, NoOtherFormTakesInputWhileABoxIsUp)
+{
+    // The box belongs to the active form; every other form waits for it, and
+    // one that was disabled before stays so afterwards.
+    Form owner("Owner"), other("Other"), hidden("Hidden"), off("Off");
+    owner.Show();
+    other.Show();
+    off.Show();
+    ASSERT_TRUE(hidden.Load());
+    off.SetEnabled(false);
+    SetActiveWindow(owner.hWnd());
+    struct Seen {
+        bool owner, other, hidden;
+    } during{};
+    MessageBoxHook previous = SetMessageBoxHook([&](const MessageBoxRequest&) {
+        during = {IsWindowEnabled(owner.hWnd()) != FALSE, IsWindowEnabled(other.hWnd()) != FALSE,
+                  IsWindowEnabled(hidden.hWnd()) != FALSE};
+        return static_cast<int>(vbOK);
+    });
+    MsgBox("Working...");
+    SetMessageBoxHook(previous);
+    EXPECT_TRUE(during.owner);  // the system disables the box's own owner
+    EXPECT_FALSE(during.other);
+    EXPECT_FALSE(during.hidden);
+    EXPECT_TRUE(IsWindowEnabled(owner.hWnd()));
+    EXPECT_TRUE(IsWindowEnabled(other.hWnd()));
+    EXPECT_TRUE(IsWindowEnabled(hidden.hWnd()));
+    EXPECT_FALSE(IsWindowEnabled(off.hWnd()));
+    for (Form* f : {&off, &hidden, &other, &owner}) f->Unload();
+}
+
 TEST(MessageBoxes, TheStyleValuesAreTheSystemsOwn)
 {
     EXPECT_EQ(static_cast<unsigned>(vbYesNo), static_cast<unsigned>(MB_YESNO));

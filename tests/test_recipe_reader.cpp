@@ -291,6 +291,46 @@ TEST_F(RecipeReader, UserLocationAndLocationLines)
     }
 }
 
+// Location lines given more than once: the install folder and the registry
+// view come from the later line, while an empty line, once seen, keeps the
+// recipe marked as carrying no location.
+TEST_F(RecipeReader, RepeatedLocationLines)
+{
+    const std::string game = box_.MakeGame("Twice", "twice.exe");
+    const std::string found = box_.SetHkcuValue("Twice", "Path", game);  // readable in the 64-bit view
+    const std::string missing = box_.MissingValue("Twice");
+    const std::string user = game + "twice.exe";
+    using Line = std::pair<std::string, std::string>;
+    const struct {
+        const char* name;
+        std::vector<Line> lines;
+        bool found;
+        int32_t view;  // -1: not checked
+        bool noLocationInfo;
+    } cases[] = {
+        {"FoundThenNoBackslash", {{"GAMELOC", found}, {"GAMELOC", "NoBackslash"}}, false, 0, false},
+        {"FoundThenMissing", {{"GAMELOC", found}, {"GAMELOC", missing}}, false, 0, false},
+        {"NoBackslashThenFound", {{"GAMELOC", "NoBackslash"}, {"GAMELOC", found}}, true, 1, false},
+        {"MissingThenFound", {{"GAMELOC", missing}, {"GAMELOC", found}}, true, 1, false},
+        {"FoundThenEmpty", {{"GAMELOC", found}, {"GAMELOC", ""}, {"USERLOC", ""}}, false, 1, true},
+        {"EmptyThenFound", {{"GAMELOC", ""}, {"GAMELOC", found}, {"USERLOC", ""}}, true, 1, true},
+        {"UserEmptyThenPicked", {{"GAMELOC", ""}, {"USERLOC", ""}, {"USERLOC", user}}, true, 1, true},
+        {"UserPickedThenEmpty", {{"GAMELOC", ""}, {"USERLOC", user}, {"USERLOC", ""}}, false, 1, true},
+    };
+    ASSERT_TRUE(cRegistry::Is64Bit());  // the prefix is 64-bit
+    for (const auto& c : cases) {
+        Recipe recipe;
+        for (const Line& line : c.lines) recipe.Info(line.first, line.second);
+        box_.WriteRecipe(c.name, recipe.Info("GAMEEXE", "twice.exe"));
+        GameRecipe r = mOptimize::ReadRecipe(c.name);
+        EXPECT_EQ(r.GameFolder, c.found ? NoSlash(game) : "") << c.name;
+        if (c.view >= 0) {
+            EXPECT_EQ(mOptimize::Use64BitRegView, c.view) << c.name;
+        }
+        EXPECT_EQ(r.NoLocationInfo, c.noLocationInfo) << c.name;
+    }
+}
+
 TEST_F(RecipeReader, VerificationByIconAndRequiredKey)
 {
     const std::string game = box_.MakeGame("Ver", "ver.exe");
@@ -308,6 +348,8 @@ TEST_F(RecipeReader, VerificationByIconAndRequiredKey)
         {"KeyExists", "", key, true},
         {"ValueExists", "", key + "\\Installed", true},
         {"NeitherKeyNorValue", "", key + "\\Nothing", false},
+        {"KeyWithClosingSlash", "", key + "\\", true},
+        {"MissingKeyWithClosingSlash", "", key + "\\Nothing\\", false},
         {"IconMissingKeyExists", "none.ico", key, false},
     };
     for (const auto& c : cases) {

@@ -2,11 +2,13 @@
 // sub-key and value lists in the registry editor's form, the recursive key
 // search, privileges and hive files.
 #include "services/cRegistry.h"
+#include "services/Text.h"
 #include "support/RegTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using namespace regtest;
@@ -102,6 +104,113 @@ TEST_F(RegistryKeysTest, DeleteAllOfAMissingKeyOrWithoutRootChangesNothing)
     reg.DeleteAll_KeyAndSubKeyItems("HKEY_NONE\\" + keys.CuSub());
     EXPECT_TRUE(RawKeyExists(HKEY_CURRENT_USER, keys.CuSub() + "\\Keep"));
     EXPECT_FALSE(reg.DeleteAllKeySubItems());
+}
+
+// Runs the call on a thread of its own. When it does not come back in time the
+// answer is false, and `unblock` (which lifts what holds the call) lets it end.
+DWORD WINAPI RunTask(LPVOID task)
+{
+    (*static_cast<std::function<void()>*>(task))();
+    return 0;
+}
+
+bool ReturnsWithin(DWORD ms, const std::function<void()>& call, const std::function<void()>& unblock)
+{
+    auto* task = new std::function<void()>(call);
+    HANDLE thread = CreateThread(nullptr, 0, &RunTask, task, 0, nullptr);
+    if (!thread) {
+        delete task;
+        return false;
+    }
+    bool returned = WaitForSingleObject(thread, ms) == WAIT_OBJECT_0;
+    if (!returned) {
+        unblock();
+        if (WaitForSingleObject(thread, ms) != WAIT_OBJECT_0) {
+            TerminateThread(thread, 1);
+            task = nullptr;  // may be in use still: left alone
+        }
+    }
+    CloseHandle(thread);
+    delete task;
+    return returned;
+}
+
+constexpr DWORD kCallLimitMs = 30000;
+
+// Keys the caller may read but not change or delete stay, and so do their
+// ancestors; what comes before them is deleted, and the loop that met them
+// stops.
+TEST_F(RegistryKeysTest, DeleteAllReturnsAndKeepsASubKeyItMayNotDelete)
+{
+    const struct {
+        HKEY root;
+        std::string rootName;
+        std::string sub;
+        int32_t use64;
+        REGSAM view;
+    } places[] = {
+        {HKEY_CURRENT_USER, "HKEY_CURRENT_USER", keys.CuSub() + "\\D", 0, kDefaultView},
+        {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", keys.LmSub() + "\\D", 0, kView32},
+        {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", keys.LmSub() + "\\D", 1, kView64},
+    };
+    for (const auto& at : places) {
+        SCOPED_TRACE(at.rootName + " view " + std::to_string(at.use64));
+        for (const char* k : {"0\\X", "A\\A0\\X", "A\\B\\C", "A\\Z", "Z"})
+            ASSERT_TRUE(RawCreateKey(at.root, at.sub + "\\" + k, at.view));
+        const std::string locked = at.sub + "\\A\\B";
+        struct DaclReset {
+            HKEY root;
+            std::string sub;
+            REGSAM view;
+            ~DaclReset() { RawSetKeyDacl(root, sub, "D:P(A;;KA;;;WD)", view); }
+        } reset{at.root, locked, at.view};
+        ASSERT_TRUE(RawSetKeyDacl(at.root, locked, "D:P(A;;KR;;;WD)", at.view));
+
+        cRegistry worker;
+        const bool returned = ReturnsWithin(
+            kCallLimitMs,
+            [&] { worker.DeleteAll_KeyAndSubKeyItems(at.rootName + "\\" + at.sub, nullptr, at.use64); },
+            [&] { RawSetKeyDacl(at.root, locked, "D:P(A;;KA;;;WD)", at.view); });
+        ASSERT_TRUE(returned) << "the deletion did not come back";
+
+        for (const char* gone : {"0", "A\\A0"})
+            EXPECT_FALSE(RawKeyExists(at.root, at.sub + "\\" + gone, at.view)) << gone;
+        for (const char* kept : {"", "\\A", "\\A\\B", "\\A\\B\\C", "\\A\\Z", "\\Z"})
+            EXPECT_TRUE(RawKeyExists(at.root, at.sub + kept, at.view)) << kept;
+        EXPECT_TRUE(boxes.Texts().empty());
+    }
+}
+
+// A name the code page cannot carry is listed with substitutes, so the key
+// cannot be reached by it; the deletion still comes back.
+TEST_F(RegistryKeysTest, DeleteAllReturnsAtASubKeyWhoseNameTheCodePageCannotCarry)
+{
+    const std::wstring wide = L"\x4E2D\x6587";
+    BOOL substituted = FALSE;
+    char narrow[16];
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, narrow, sizeof narrow, nullptr,
+                        GetACP() == CP_UTF8 ? nullptr : &substituted);
+
+    const std::string sub = keys.CuSub() + "\\D";
+    MakeTree(sub, {"A\\A0"});
+    const std::wstring odd = pnt::Widen(sub) + L"\\A\\" + wide;
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, odd.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+
+    cRegistry worker;
+    ASSERT_TRUE(ReturnsWithin(
+        kCallLimitMs, [&] { worker.DeleteAll_KeyAndSubKeyItems("HKEY_CURRENT_USER\\" + sub); },
+        [&] { RawDeleteTreeW(HKEY_CURRENT_USER, odd, kDefaultView); }))
+        << "the deletion did not come back";
+
+    EXPECT_FALSE(RawKeyExists(HKEY_CURRENT_USER, sub + "\\A\\A0"));
+    EXPECT_EQ(RawKeyExistsW(HKEY_CURRENT_USER, odd), substituted != FALSE);
+    EXPECT_EQ(RawKeyExists(HKEY_CURRENT_USER, sub + "\\A"), substituted != FALSE);
 }
 
 TEST_F(RegistryKeysTest, DeleteKeyValue)

@@ -2,6 +2,9 @@
 
 #include "services/Handles.h"
 #include "services/Dialogs.h"
+#include "services/Text.h"
+
+#include <sddl.h>
 
 #include <atomic>
 
@@ -86,21 +89,48 @@ std::optional<RawValue> RawRead(HKEY root, const std::string& sub, const std::st
 
 bool RawDeleteTree(HKEY root, const std::string& sub, REGSAM view)
 {
+    return RawDeleteTreeW(root, pnt::Widen(sub), view);
+}
+
+// Wide names, so keys whose names the code page cannot carry go too.
+bool RawDeleteTreeW(HKEY root, const std::wstring& sub, REGSAM view)
+{
     {
         pnt::UniqueHKey key;
-        if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_ALL_ACCESS | view, key.put()) != ERROR_SUCCESS) return true;
-        std::vector<std::string> children;
+        if (RegOpenKeyExW(root, sub.c_str(), 0, KEY_ALL_ACCESS | view, key.put()) != ERROR_SUCCESS)
+            return !RawKeyExistsW(root, sub, view);
+        std::vector<std::wstring> children;
         for (DWORD i = 0;; ++i) {
-            char name[256];
-            DWORD len = sizeof name;
-            if (RegEnumKeyExA(key.get(), i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            wchar_t name[256];
+            DWORD len = 256;
+            if (RegEnumKeyExW(key.get(), i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
                 break;
             children.emplace_back(name, len);
         }
-        for (const std::string& child : children) RawDeleteTree(root, sub + "\\" + child, view);
+        for (const std::wstring& child : children) RawDeleteTreeW(root, sub + L"\\" + child, view);
     }
-    RegDeleteKeyExA(root, sub.c_str(), view, 0);
-    return !RawKeyExists(root, sub, view);
+    RegDeleteKeyExW(root, sub.c_str(), view, 0);
+    return !RawKeyExistsW(root, sub, view);
+}
+
+bool RawKeyExistsW(HKEY root, const std::wstring& sub, REGSAM view)
+{
+    pnt::UniqueHKey key;
+    // The least right: a key that refuses reading is there all the same.
+    const LONG rc = RegOpenKeyExW(root, sub.c_str(), 0, KEY_QUERY_VALUE | view, key.put());
+    return rc != ERROR_FILE_NOT_FOUND;
+}
+
+bool RawSetKeyDacl(HKEY root, const std::string& sub, const std::string& sddl, REGSAM view)
+{
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1, &sd, nullptr))
+        return false;
+    pnt::UniqueHKey key;
+    bool ok = RegOpenKeyExA(root, sub.c_str(), 0, WRITE_DAC | view, key.put()) == ERROR_SUCCESS &&
+              RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, sd) == ERROR_SUCCESS;
+    LocalFree(sd);
+    return ok;
 }
 
 std::string RawKeyClass(HKEY root, const std::string& sub, REGSAM view)

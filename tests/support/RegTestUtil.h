@@ -51,6 +51,11 @@ std::optional<RawValue> RawRead(HKEY root, const std::string& sub, const std::st
                                 REGSAM view = kDefaultView);
 // Deletes the key and its subtree in one view; true when it is gone.
 bool RawDeleteTree(HKEY root, const std::string& sub, REGSAM view);
+bool RawDeleteTreeW(HKEY root, const std::wstring& sub, REGSAM view);
+// True unless the key is not found (a key that refuses every right is there).
+bool RawKeyExistsW(HKEY root, const std::wstring& sub, REGSAM view = kDefaultView);
+// Replaces the key's DACL with the one of an SDDL text ("D:P(A;;KR;;;WD)").
+bool RawSetKeyDacl(HKEY root, const std::string& sub, const std::string& sddl, REGSAM view = kDefaultView);
 std::string RawKeyClass(HKEY root, const std::string& sub, REGSAM view = kDefaultView);
 
 // Catches the class's message boxes while it lives.
