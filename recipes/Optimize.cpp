@@ -3,8 +3,9 @@
 // Safety rules beside the recipe's steps: a configuration file is changed
 // only after a verified backup of it exists (made now when it has none; an
 // existing backup is never replaced); a file the program cannot read, or a
-// UTF-16 file, is left alone; and every failure is collected and told in one
-// box at the end, so the user never takes a half-done optimize for a done one.
+// UTF-16 file for a method that rewrites lines, is left alone; and every
+// failure is collected and told in one box at the end, so the user never
+// takes a half-done optimize for a done one.
 #include "recipes/Optimize.h"
 
 #include <string>
@@ -57,14 +58,19 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
     const CfgFileEntry& entry = files[index];
     const std::string& path = entry.Path;
     if (path.empty()) return outcome;  // the blank entry of a recipe without files
-    const std::string backup = CfgBackupPath(files, index);
     const bool existed = FileSystem::FileExists(path);
     const std::optional<std::string> before = existed ? FileSystem::ReadFileBytes(path) : std::optional<std::string>();
 
     CfgReadState state = CfgReadState::Read;
     DWORD readError = 0;
     CfgLines lines = ReadCfgFileLines(path, lineEnding, kCfgKeepAllBytes, &state, &readError);
-    if (state == CfgReadState::Utf16) {
+    const std::string method = GetModificationMethod(entry.Mods);
+    // The line methods work on 8-bit lines and would corrupt a UTF-16 file;
+    // the INI writer and the XML document read and write UTF-16 themselves.
+    const bool rewritesLines = method == kMethodLineNumber || method == kMethodReplaceCFG ||
+                               method == kMethodString || method == kMethodStringInsert ||
+                               method == kMethodInvalidXML;
+    if (state == CfgReadState::Utf16 && rewritesLines) {
         problems.push_back(path + " was left unchanged: it is a UTF-16 text file, which the program does not rewrite.");
         return outcome;
     }
@@ -74,6 +80,7 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
     }
 
     bool madeBackup = false;
+    const std::string backup = NewCfgBackupPath(files, index);
     if (existed && !backup.empty() && !FileSystem::FileExists(backup)) {
         SetLastError(0);
         bool copied = FileSystem::CopyFile(path, backup, false);
@@ -88,7 +95,6 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
     }
 
     outcome.processed = true;
-    const std::string method = GetModificationMethod(entry.Mods);
     bool failed = false;
     auto writeLines = [&](const CfgLines& newLines) {
         CfgWriteError err;
@@ -124,7 +130,9 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
     }
 
     std::optional<std::string> after = FileSystem::ReadFileBytes(path);
-    outcome.changed = after && (!before || *after != *before);
+    // A missing file is created empty by the reader whatever the method then
+    // does, so only content in it counts as a change.
+    outcome.changed = after && (before ? *after != *before : !after->empty());
     // A backup made for a change that did not happen would tell the status
     // the game is optimized; it equals the file, so nothing is lost.
     if (madeBackup && failed && !outcome.changed && SameContent(path, backup)) FileSystem::DeleteFile(backup);
@@ -157,6 +165,8 @@ void OptimizeGame() {
 
     if (game.ForceModFilesToReadOnly) {
         for (size_t i = 0; i < game.CfgFiles.size(); ++i) {
+            // A file left alone (locked, unreadable, no backup, UTF-16 for a
+            // line method) keeps its attributes: it was not optimized.
             if (!processed[i]) continue;
             const std::string& path = game.CfgFiles[i].Path;
             std::optional<unsigned long> attrs = FileSystem::GetAttributes(path);

@@ -16,8 +16,8 @@ void StartOptimization();
 
 // The engine. Every existing configuration file without a backup is backed
 // up first (an existing backup is never replaced); a file whose backup could
-// not be made, a UTF-16 file and a file that could not be read are left
-// unchanged. What went wrong is told in one box at the end; the status claims
+// not be made, a file that could not be read and a UTF-16 file for a method
+// that rewrites lines are left unchanged. What went wrong is told in one box at the end; the status claims
 // "Game has been optimized" only when something was changed.
 void OptimizeGame();
 

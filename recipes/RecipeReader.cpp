@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "recipes/Backup.h"
 #include "recipes/Keywords.h"
 #include "services/FileSystem.h"
 #include "services/Forms.h"
@@ -40,35 +41,12 @@ bool ContainsNoCase(const std::string& text, const std::string& needle)
     return UpperAscii(text).find(UpperAscii(needle)) != std::string::npos;
 }
 
-bool EndsWithNoCase(const std::string& text, const std::string& suffix)
-{
-    return text.size() >= suffix.size() && UpperAscii(text.substr(text.size() - suffix.size())) == UpperAscii(suffix);
-}
-
 // A key path the registry class reads as a full path: a root name first and
 // no trailing "\". Anything else it would take relative to whatever root an
 // earlier call left behind, or answer with a message box.
 bool IsFullKeyPath(const std::string& keyPath)
 {
     return !keyPath.empty() && keyPath.compare(0, 5, "HKEY_") == 0 && keyPath.back() != '\\';
-}
-
-// The program's own files that a wildcard configuration path must never
-// pick up: backups ("...original", including the ".original" names given to
-// files whose classic backup name is taken), the rewrite's temporary file
-// and the temporary files of the atomic writes (GetTempFileName with the
-// prefix "pnt": "pnt" and up to four hex digits, ".tmp").
-bool IsProgramOwnFile(const std::string& name)
-{
-    const std::string upper = UpperAscii(name);
-    if (EndsWithNoCase(name, "original") || upper == "MOD_CFG.TMP") return true;
-    if (upper.size() < 8 || upper.size() > 11 || upper.compare(0, 3, "PNT") != 0 ||
-        upper.compare(upper.size() - 4, 4, ".TMP") != 0)
-        return false;
-    for (std::size_t i = 3; i < upper.size() - 4; ++i) {
-        if (!std::isxdigit(static_cast<unsigned char>(upper[i]))) return false;
-    }
-    return true;
 }
 
 struct SearchBudget {
@@ -487,7 +465,7 @@ std::vector<std::string> GetFileList(const std::string& pattern)
 {
     std::vector<std::string> names;
     for (std::string& name : FileSystem::ListNames(pattern, FileSystem::AttrNormal)) {
-        if (!IsProgramOwnFile(name)) names.push_back(std::move(name));
+        if (!IsProgramOwnFileName(name)) names.push_back(std::move(name));
     }
     return names;
 }

@@ -154,7 +154,10 @@ std::string RunRegistryEditor(const std::string& arguments) {
     PROCESS_INFORMATION pi{};
     BOOL started = FALSE;
     DWORD startError = 0;
-    {
+    // A start can fail for a moment while the system is busy starting many
+    // programs (seen as error 1359): try a few times before giving up.
+    for (int attempt = 0; attempt < 4 && !started; ++attempt) {
+        if (attempt > 0) Sleep(250 * attempt);
         NativeFileSystemView native;
         SetLastError(0);
         started = CreateProcessA(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
@@ -209,7 +212,15 @@ struct BackupUnit {
     int index = -1;           // backup file number
     enum class State { Pending, BackedUp, KeyMissing, Failed } state = State::Pending;
     std::string why;          // for Failed
+    std::string file;         // the backup file that holds the key (BackedUp)
+    std::string editorKey;    // the key as the editor names it (BackedUp)
 };
+
+// The values of entries that a backup file must delete on import because
+// the optimize is about to create them: key (as the editor names it) and name.
+using CreatedValues = std::vector<std::pair<std::wstring, std::wstring>>;
+std::string AddDeletionLines(const std::string& file, const CreatedValues& values);
+bool EditorViewHasValue(const std::wstring& editorKey, const std::wstring& name);
 
 // True when the export file at path exists, is not empty and holds the key
 // as one of its sections.
@@ -346,12 +357,16 @@ RegistryRunResult BackupAndWrite(const GameRecipe& game) {
         }
         // A backup from an earlier optimize is kept, never replaced: it holds
         // the values from before the first optimize.
-        bool found = false;
-        if (u.index >= 0 && BackupHoldsKey(RegistryBackupFileName(game, u.index), *editorKey)) found = true;
-        for (size_t k = 0; !found && k < existing.size(); ++k)
-            if (BackupHoldsKey(RegistryBackupFileName(game, existing[k]), *editorKey)) found = true;
-        if (found) {
+        std::string foundFile;
+        if (u.index >= 0 && BackupHoldsKey(RegistryBackupFileName(game, u.index), *editorKey))
+            foundFile = RegistryBackupFileName(game, u.index);
+        for (size_t k = 0; foundFile.empty() && k < existing.size(); ++k)
+            if (BackupHoldsKey(RegistryBackupFileName(game, existing[k]), *editorKey))
+                foundFile = RegistryBackupFileName(game, existing[k]);
+        if (!foundFile.empty()) {
             u.state = BackupUnit::State::BackedUp;
+            u.file = foundFile;
+            u.editorKey = *editorKey;
             continue;
         }
         std::string file = u.index >= 0 ? RegistryBackupFileName(game, u.index) : std::string();
@@ -375,6 +390,44 @@ RegistryRunResult BackupAndWrite(const GameRecipe& game) {
             continue;
         }
         u.state = BackupUnit::State::BackedUp;
+        u.file = file;
+        u.editorKey = *editorKey;
+    }
+
+    // The unit whose backup covers an entry: the first that covers its key.
+    auto unitOf = [&](const RegistryModEntry& e) -> BackupUnit* {
+        if (!IsWholeKeyPath(e.KeyPath)) return nullptr;
+        for (BackupUnit& u : units)
+            if (KeyCovers(u.key, e.KeyPath)) return &u;
+        return nullptr;
+    };
+
+    // An import only merges: a value that does not exist yet would survive
+    // the restore. Its backup gets a deletion line for it first (not for a
+    // value the backup already sets or deletes).
+    for (BackupUnit& u : units) {
+        if (u.state != BackupUnit::State::BackedUp) continue;
+        std::optional<RegFileContent> content = ReadRegFile(u.file);
+        if (!content) continue;
+        CreatedValues created;
+        for (const RegistryModEntry& e : entries) {
+            if (unitOf(e) != &u) continue;
+            std::optional<std::string> key = EditorKeyPath(e.KeyPath);
+            if (!key) continue;  // no key, no value to write
+            std::wstring wideKey = pnt::Widen(*key), wideName = pnt::Widen(e.ValueName);
+            if (content->Mentions(wideKey, wideName) || EditorViewHasValue(wideKey, wideName)) continue;
+            bool listed = std::any_of(created.begin(), created.end(), [&](const auto& c) {
+                return c.first == wideKey && pnt::UpperAscii(pnt::Narrow(c.second)) == pnt::UpperAscii(e.ValueName);
+            });
+            if (!listed) created.emplace_back(wideKey, wideName);
+        }
+        if (created.empty()) continue;
+        std::string why = AddDeletionLines(u.file, created);
+        if (!why.empty()) {
+            u.state = BackupUnit::State::Failed;
+            u.why = "its backup " + u.file + " could not be completed so that a restore removes the values added (" +
+                    why + ")";
+        }
     }
 
     // Only values whose key has a backup are written. Entries that can never
@@ -382,14 +435,7 @@ RegistryRunResult BackupAndWrite(const GameRecipe& game) {
     // writer, which tells the user with the entry's box.
     std::vector<RegistryModEntry> toWrite;
     for (const RegistryModEntry& e : entries) {
-        const BackupUnit* unit = nullptr;
-        if (IsWholeKeyPath(e.KeyPath)) {
-            for (const BackupUnit& u : units)
-                if (KeyCovers(u.key, e.KeyPath)) {
-                    unit = &u;
-                    break;
-                }
-        }
+        const BackupUnit* unit = unitOf(e);
         if (unit && unit->state == BackupUnit::State::Failed) {
             result.problems.push_back("Registry value " + e.KeyPath + ", " + e.ValueName +
                                       " was not written: " + unit->why + ".");
@@ -581,23 +627,26 @@ HKEY RootOf(const std::wstring& keyPath, std::wstring& subKey) {
     return nullptr;
 }
 
+// The text of a registry editor file: UTF-16 little-endian after its
+// byte-order mark, as the editor writes it, or else system code page text.
+std::wstring DecodeEditorFile(const std::string& bytes, bool& unicode) {
+    unicode = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+              static_cast<unsigned char>(bytes[1]) == 0xFE;
+    if (!unicode) return Widen(bytes);
+    std::wstring text((bytes.size() - 2) / 2, L'\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
+                                       (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
+    return text;
+}
+
 }  // namespace
 
 std::optional<RegFileContent> ReadRegFile(const std::string& path) {
     std::optional<std::string> bytes = FileSystem::ReadFileBytes(path);
     if (!bytes || bytes->empty()) return std::nullopt;
-    std::wstring text;
-    bool unicode = bytes->size() >= 2 && static_cast<unsigned char>((*bytes)[0]) == 0xFF &&
-                   static_cast<unsigned char>((*bytes)[1]) == 0xFE;
-    if (unicode) {
-        size_t n = (bytes->size() - 2) / 2;
-        text.resize(n);
-        for (size_t i = 0; i < n; ++i)
-            text[i] = static_cast<wchar_t>(static_cast<unsigned char>((*bytes)[2 + 2 * i]) |
-                                           (static_cast<unsigned char>((*bytes)[3 + 2 * i]) << 8));
-    } else {
-        text = Widen(*bytes);
-    }
+    bool unicode = false;
+    const std::wstring text = DecodeEditorFile(*bytes, unicode);
 
     // Logical lines: a hex value goes on after a line that ends with ",\".
     std::vector<std::wstring> lines;
@@ -650,7 +699,10 @@ std::optional<RegFileContent> ReadRegFile(const std::string& path) {
         while (pos < line.size() && line[pos] == L' ') ++pos;
         if (pos >= line.size() || line[pos] != L'=') continue;
         std::wstring data = TrimW(line.substr(pos + 1));
-        if (data == L"-") continue;
+        if (data == L"-") {
+            content.Deleted.push_back(v);
+            continue;
+        }
         if (!data.empty() && data[0] == L'"') {
             std::wstring str;
             size_t p = 0;
@@ -679,6 +731,11 @@ std::optional<RegFileContent> ReadRegFile(const std::string& path) {
     }
     if (!header) return std::nullopt;
     return content;
+}
+
+bool RegFileContent::Mentions(const std::wstring& keyPath, const std::wstring& name) const {
+    auto same = [&](const RegFileValue& v) { return EqualNoCase(v.Key, keyPath) && EqualNoCase(v.Name, name); };
+    return std::any_of(Values.begin(), Values.end(), same) || std::any_of(Deleted.begin(), Deleted.end(), same);
 }
 
 bool RegFileContent::HasKey(const std::string& keyPath) const {
@@ -722,7 +779,109 @@ std::string RegFileContent::VerifyInRegistry(bool nativeView) const {
         }
         if (data != want) return what + " differs";
     }
+    for (const RegFileValue& v : Deleted) {
+        std::wstring sub;
+        HKEY root = RootOf(v.Key, sub);
+        pnt::UniqueHKey key;
+        // A key that is gone holds no value.
+        if (!root || RegOpenKeyExW(root, sub.c_str(), 0, sam, key.put()) != ERROR_SUCCESS) continue;
+        if (RegQueryValueExW(key.get(), v.Name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
+            return "value " + Narrow(v.Key) + ", " + Narrow(v.Name) + " is still there";
+    }
     return std::string();
 }
+
+namespace {
+
+bool EditorViewHasValue(const std::wstring& editorKey, const std::wstring& name) {
+    std::wstring sub;
+    HKEY root = RootOf(editorKey, sub);
+    pnt::UniqueHKey key;
+    const REGSAM sam = KEY_QUERY_VALUE | (IsWow64() ? KEY_WOW64_64KEY : 0);
+    if (!root || RegOpenKeyExW(root, sub.c_str(), 0, sam, key.put()) != ERROR_SUCCESS) return false;
+    return RegQueryValueExW(key.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+// A value name as the editor's files quote it.
+std::wstring QuotedValueName(const std::wstring& name) {
+    std::wstring out = L"\"";
+    for (wchar_t c : name) {
+        if (c == L'\\' || c == L'"')
+            out += L'\\', out += c;
+        else if (c == L'\n')
+            out += L"\\n";
+        else if (c == L'\r')
+            out += L"\\r";
+        else
+            out += c;
+    }
+    return out + L"\"";
+}
+
+// Adds a deletion line for each value to its key's section of the editor
+// file, keeping every other byte and the file's encoding (UTF-16 with
+// byte-order mark as the editor writes it, or ANSI), and checks the result
+// reads back. "" on success, else why not.
+std::string AddDeletionLines(const std::string& file, const CreatedValues& values) {
+    std::optional<std::string> bytes = FileSystem::ReadFileBytes(file);
+    if (!bytes) return "it cannot be read";
+    bool unicode = false;
+    const std::wstring text = DecodeEditorFile(*bytes, unicode);
+
+    // Physical lines, each with its own line ending.
+    std::vector<std::wstring> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(L'\n', start);
+        end = end == std::wstring::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    auto bare = [](const std::wstring& line) {
+        std::wstring t = line;
+        while (!t.empty() && (t.back() == L'\n' || t.back() == L'\r')) t.pop_back();
+        return TrimW(t);
+    };
+    auto isSection = [&](const std::wstring& line) {
+        std::wstring t = bare(line);
+        return t.size() >= 2 && t.front() == L'[' && t.back() == L']';
+    };
+
+    for (const auto& value : values) {
+        size_t header = lines.size();
+        for (size_t i = 0; i < lines.size() && header == lines.size(); ++i) {
+            std::wstring t = bare(lines[i]);
+            if (isSection(lines[i]) && EqualNoCase(t.substr(1, t.size() - 2), value.first)) header = i;
+        }
+        if (header == lines.size()) return "it has no section for " + Narrow(value.first);
+        size_t at = header + 1;
+        while (at < lines.size() && !isSection(lines[at])) ++at;
+        while (at > header + 1 && bare(lines[at - 1]).empty()) --at;
+        std::wstring& before = lines[at - 1];
+        if (before.empty() || before.back() != L'\n') before += L"\r\n";
+        std::wstring deletion = (value.second.empty() ? std::wstring(L"@") : QuotedValueName(value.second)) + L"=-\r\n";
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), deletion);
+    }
+
+    std::wstring joined;
+    for (const std::wstring& line : lines) joined += line;
+    std::string out;
+    if (unicode) {
+        out = std::string("\xFF\xFE", 2);
+        for (wchar_t c : joined) {
+            out += static_cast<char>(c & 0xFF);
+            out += static_cast<char>((c >> 8) & 0xFF);
+        }
+    } else {
+        out = Narrow(joined);
+    }
+    if (!FileSystem::WriteFileAtomic(file, out)) return "it cannot be rewritten";
+    std::optional<RegFileContent> check = ReadRegFile(file);
+    if (!check) return "it does not read back";
+    for (const auto& value : values)
+        if (!check->Mentions(value.first, value.second)) return "it does not read back";
+    return std::string();
+}
+
+}  // namespace
 
 }  // namespace mOptimize

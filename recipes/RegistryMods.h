@@ -5,7 +5,10 @@
 // Velkor_<GameName>_<i>.reg (older runs wrote VelkorPNTRegistryBackUpFile_<i>.reg;
 // those are still imported). A value is written only when the key holding it
 // has a verified backup: exported before (the file exists, is not empty and
-// holds the key), or exported now and checked the same way. A restore
+// holds the key), or exported now and checked the same way. An import only
+// merges, so a value the recipe creates gets a deletion line ("name"=-) in
+// its key's section of the backup before it is written: the restore removes
+// it again. A restore
 // imports every backup file of the game that exists, checks each import by
 // reading the file's values back, and deletes a file only after that check.
 #pragma once
@@ -89,12 +92,16 @@ struct RegFileValue {
     std::string Data;     // the value's bytes as the registry holds them
 };
 struct RegFileContent {
-    std::vector<std::wstring> Keys;       // sections in file order (deletions left out)
+    std::vector<std::wstring> Keys;       // sections in file order (key deletions left out)
     std::vector<RegFileValue> Values;     // values in file order (deletions left out)
+    std::vector<RegFileValue> Deleted;    // values the file deletes ("name"=-), Type and Data unused
     // True when the file has a section for the key (letter case ignored).
     bool HasKey(const std::string& keyPath) const;
+    // True when the file's section for the key sets or deletes the value.
+    bool Mentions(const std::wstring& keyPath, const std::wstring& name) const;
     // "" when every key and value of the file is in the registry as the file
-    // has it; else what differs. nativeView: read the 64-bit view.
+    // has it and every value it deletes is gone; else what differs.
+    // nativeView: read the 64-bit view.
     std::string VerifyInRegistry(bool nativeView) const;
 };
 // nullopt when the file cannot be read or is no registry-editor file.

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "mainwindow/GUI.h"
 #include "recipes/Backup.h"
 #include "recipes/GameRecipe.h"
@@ -133,6 +135,68 @@ INSTANTIATE_TEST_SUITE_P(EveryMethod, OptimizeRoundTrip,
                              return std::string(MethodCases()[static_cast<size_t>(std::get<0>(i.param))].name) +
                                     (std::get<1>(i.param) ? "_View64" : "_View32");
                          });
+
+// Registry values the optimize creates (absent before, default value
+// included) are gone again after the restore, in either view; values that
+// existed keep their data and get no deletion in the backup.
+class OptimizeRoundTripNewValues : public ::testing::TestWithParam<bool> {};
+
+TEST_P(OptimizeRoundTripNewValues, ValuesThatDidNotExistAreRemovedByTheRestore) {
+    const bool view64 = GetParam();
+    TestGame g(view64 ? "NewVals64" : "NewVals32");
+    const std::string path = g.AddFile("a.cfg", "Width=1024\r\n");
+    const REGSAM view = view64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
+    std::string lmKey = g.MakeKey(true, "Video", view), cuKey = g.MakeKey(false, "Video", 0);
+    std::string lmSub, cuSub;
+    HKEY lm = optimizetest::RootOf(lmKey, lmSub), cu = optimizetest::RootOf(cuKey, cuSub);
+    regtest::RawWrite(lm, lmSub, "Height", REG_DWORD, Dword(768), view);
+    regtest::RawWrite(cu, cuSub, "Mode", REG_SZ, std::string("1024x768\0", 9));
+    const KeySnapshot lmBefore = SnapshotKey(lm, lmSub, view), cuBefore = SnapshotKey(cu, cuSub, 0);
+
+    g.Load(Recipe()
+               .Cfg("CFG.1", "a.cfg", {"Width=3840"})
+               .Section("REGISTRY", {lmKey + ",Width,3840,REG_DWORD", lmKey + ",Height,1024,REG_DWORD",
+                                     cuKey + ",Res,3840x1024,REG_SZ", cuKey + ",,3840,REG_SZ",
+                                     cuKey + ",Mode,3840x1024,REG_SZ"}),
+           view64);
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+    EXPECT_EQ(regtest::RawRead(lm, lmSub, "Width", view)->bytes, Dword(3840));
+    EXPECT_EQ(regtest::RawRead(cu, cuSub, "Res")->bytes.substr(0, 9), "3840x1024");
+    EXPECT_TRUE(regtest::RawRead(cu, cuSub, ""));
+
+    // The backups delete exactly the created values.
+    std::vector<std::wstring> deleted;
+    for (const std::string& n : fstest::FolderEntries(g.Folder())) {
+        if (!Contains(n, ".reg")) continue;
+        std::optional<RegFileContent> content = ReadRegFile(g.Folder() + n);
+        ASSERT_TRUE(content) << n;
+        for (const RegFileValue& v : content->Deleted) deleted.push_back(v.Name);
+    }
+    std::sort(deleted.begin(), deleted.end());
+    EXPECT_EQ(deleted, (std::vector<std::wstring>{L"", L"Res", L"Width"}));
+
+    // A second optimize (Restore enabled) keeps the backups as they are.
+    GUIForm().BtnImageBox(1).SetEnabled(true);
+    g.Optimize();
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+
+    g.Reload();
+    boxes.Clear();
+    g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+    EXPECT_EQ(SnapshotKey(lm, lmSub, view), lmBefore);
+    EXPECT_EQ(SnapshotKey(cu, cuSub, 0), cuBefore);
+    EXPECT_FALSE(regtest::RawRead(lm, lmSub, "Width", view));
+    EXPECT_FALSE(regtest::RawRead(cu, cuSub, "Res"));
+    EXPECT_FALSE(regtest::RawRead(cu, cuSub, ""));
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
+    for (const std::string& n : fstest::FolderEntries(g.Folder())) EXPECT_FALSE(Contains(n, ".reg")) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothViews, OptimizeRoundTripNewValues, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "View64" : "View32"; });
 
 TEST(Optimize, WithoutConfirmationNothingChangesButTheButtonsAreDisabled) {
     TestGame g("NoConfirm");
@@ -280,6 +344,73 @@ TEST(Optimize, AUtf16FileIsLeftUnchangedAndTheStatusDoesNotClaimOptimized) {
     EXPECT_EQ(fstest::ReadBytes(path), bytes);
     EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
     EXPECT_NE(GUIForm().StatusLbl.Caption(), StatusTextOptimized);
+}
+
+TEST(Optimize, AUtf16IniIsWrittenByTheIniMethodInItsOwnEncodingAndRestored) {
+    TestGame g("Utf16Ini");
+    const std::string bytes = Utf16(L"[Video]\r\nWidth=1024\r\nName=Caf\u00E9\r\n");
+    const std::string path = g.AddFile("wide.ini", bytes);
+    g.Load(Recipe().Cfg("CFG.1", "wide.ini", {"Video,Width=3840"}));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+    const std::string optimized = fstest::ReadBytes(path);
+    ASSERT_GE(optimized.size(), 2u);
+    EXPECT_EQ(optimized.substr(0, 2), "\xFF\xFE");
+    const std::wstring text(reinterpret_cast<const wchar_t*>(optimized.data() + 2), (optimized.size() - 2) / 2);
+    EXPECT_NE(text.find(L"Width=3840"), std::wstring::npos);
+    EXPECT_NE(text.find(L"Name=Caf\u00E9"), std::wstring::npos);
+    EXPECT_EQ(fstest::ReadBytes(Backup(path)), bytes);
+    EXPECT_EQ(GUIForm().StatusLbl.Caption(), StatusTextOptimized);
+    g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty());
+    EXPECT_EQ(fstest::ReadBytes(path), bytes);
+}
+
+TEST(Optimize, AMissingFileTheMethodCannotWorkOnIsNotCalledOptimized) {
+    TestGame g("MissingXml");
+    g.Load(Recipe().Cfg("CFG.1", "prefs.xml", {"//Settings/Display[@Width]=3840"}));
+    const std::string path = CurrentGame.CfgFiles.at(0).Path;
+    GUIForm().StatusLbl.SetCaption("");
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().Title, "PNT - Error Msg");
+    EXPECT_TRUE(Contains(told.back().Text, "not optimized") && Contains(told.back().Text, path)) << told.back().Text;
+    EXPECT_NE(GUIForm().StatusLbl.Caption(), StatusTextOptimized);
+    EXPECT_NE(GUIForm().GameList.SelectedItem()->ForeColor(), GO_Color);
+}
+
+// A wildcard entry follows the folder: a file that appears after the
+// optimize and sorts first must neither take over another file's backup nor
+// be overwritten with it by the restore.
+TEST(Optimize, AFileThatJoinsAWildcardEntryLaterGetsNoOtherFilesBackup) {
+    TestGame g("WildSlots");
+    const std::string slot1 = g.AddFile("Profiles\\slot1", "Width=1024\r\nslot=1\r\n");
+    const std::string slot2 = g.AddFile("Profiles\\slot2", "Width=1024\r\nslot=2\r\n");
+    const Recipe recipe = Recipe().Cfg("CFG.1", "Profiles\\*.", {"Width=3840"});
+    g.Load(recipe);
+    ASSERT_EQ(CurrentGame.CfgFiles.size(), 2u);
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+    EXPECT_EQ(fstest::ReadBytes(slot1), "Width=3840\r\nslot=1\r\n");
+
+    const std::string slot0 = g.AddFile("Profiles\\slot0", "Width=800\r\nslot=0\r\n");
+    g.Reload();
+    ASSERT_EQ(CurrentGame.CfgFiles.size(), 3u);
+    for (const auto& [file, original] : {std::pair<std::string, std::string>{slot1, "Width=1024\r\nslot=1\r\n"},
+                                         {slot2, "Width=1024\r\nslot=2\r\n"}})
+        EXPECT_EQ(fstest::ReadBytes(Backup(file)), original) << file;
+    EXPECT_FALSE(FileSystem::FileExists(Backup(slot0)));
+
+    g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+    EXPECT_EQ(fstest::ReadBytes(slot0), "Width=800\r\nslot=0\r\n");
+    EXPECT_EQ(fstest::ReadBytes(slot1), "Width=1024\r\nslot=1\r\n");
+    EXPECT_EQ(fstest::ReadBytes(slot2), "Width=1024\r\nslot=2\r\n");
+    EXPECT_EQ(fstest::FolderEntries(g.Folder() + "Profiles"), (std::vector<std::string>{"slot0", "slot1", "slot2"}));
 }
 
 TEST(Optimize, ARegistryBackupThatCannotBeMadeKeepsTheValueAndTellsTheUser) {

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "recipes/Backup.h"
+#include "support/FsTestUtil.h"
+
+#include <windows.h>
 
 namespace {
 
-std::vector<CfgFileEntry> Files(std::initializer_list<const char*> paths)
+std::vector<CfgFileEntry> Files(std::vector<std::string> paths)
 {
     std::vector<CfgFileEntry> files;
-    for (const char* p : paths) {
+    for (const std::string& p : paths) {
         CfgFileEntry e;
         e.Path = p;
-        e.Kind = *p ? "SINGLE" : "";
+        e.Kind = p.empty() ? "" : "SINGLE";
         files.push_back(e);
     }
     return files;
@@ -54,6 +57,58 @@ TEST(CfgBackupPath, FilesThatWouldShareABackupGetTheirOwn)
     // the recipe does not list.
     EXPECT_EQ(mOptimize::CfgBackupPath(files, std::string("c:\\g\\A.CFG")), "C:\\G\\a.cfg.original");
     EXPECT_EQ(mOptimize::CfgBackupPath(files, std::string("C:\\G\\other.ini")), "C:\\G\\other.original");
+}
+
+// On real files: a backup named after the file's full path is the file's
+// own, and a new backup takes the classic name only when no other file of
+// the folder claims it, so a file that joins the list later (and sorts
+// first) never takes over another file's backup.
+TEST(CfgBackupPath, ANewFileNeverTakesOverAnotherFilesBackup)
+{
+    fstest::TempFolder dir;
+    const std::string slot0 = dir / "slot0", slot1 = dir / "slot1", slot2 = dir / "slot2";
+    ASSERT_TRUE(fstest::WriteBytes(slot1, "one") && fstest::WriteBytes(slot2, "two"));
+    // A folder claims no backup name.
+    ASSERT_TRUE(fstest::MakeFolder(dir / "slotX"));
+
+    auto before = Files({slot1, slot2});
+    ASSERT_EQ(mOptimize::NewCfgBackupPath(before, 0), slot1 + ".original");
+    ASSERT_EQ(mOptimize::NewCfgBackupPath(before, 1), slot2 + ".original");
+    ASSERT_TRUE(fstest::WriteBytes(slot1 + ".original", "one") && fstest::WriteBytes(slot2 + ".original", "two"));
+
+    ASSERT_TRUE(fstest::WriteBytes(slot0, "zero"));
+    const auto after = Files({slot0, slot1, slot2});
+    const struct {
+        std::size_t index;
+        std::string lookup, fresh;
+    } cases[] = {
+        {0, dir / "sloriginal", slot0 + ".original"},  // nothing of its own; slot1 and slot2 claim the classic name
+        {1, slot1 + ".original", slot1 + ".original"},
+        {2, slot2 + ".original", slot2 + ".original"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mOptimize::CfgBackupPath(after, c.index), c.lookup) << c.index;
+        EXPECT_EQ(mOptimize::CfgBackupPath(after, after[c.index].Path), c.lookup) << c.index;
+        EXPECT_EQ(mOptimize::NewCfgBackupPath(after, c.index), c.fresh) << c.index;
+    }
+}
+
+TEST(CfgBackupPath, AClassicBackupMadeBeforeAnotherFileJoinedStaysItsOwners)
+{
+    fstest::TempFolder dir;
+    const std::string ini = dir / "a.ini", cfg = dir / "a.cfg", classic = dir / "a.original";
+    ASSERT_TRUE(fstest::WriteBytes(ini, "optimized") && fstest::WriteBytes(classic, "ini before"));
+    ASSERT_TRUE(fstest::WriteBytes(cfg, "cfg"));
+    const auto files = Files({ini, cfg});
+    EXPECT_EQ(mOptimize::CfgBackupPath(files, 0), classic);
+    EXPECT_EQ(mOptimize::NewCfgBackupPath(files, 0), classic);
+    EXPECT_EQ(mOptimize::CfgBackupPath(files, 1), cfg + ".original");
+    EXPECT_EQ(mOptimize::NewCfgBackupPath(files, 1), cfg + ".original");
+
+    // A file alone with its classic name keeps it for a new backup.
+    const std::string lone = dir / "b.ini";
+    ASSERT_TRUE(fstest::WriteBytes(lone, "b") && fstest::MakeFolder(dir / "b.dat"));
+    EXPECT_EQ(mOptimize::NewCfgBackupPath(Files({lone}), 0), dir / "b.original");
 }
 
 }  // namespace

@@ -378,6 +378,70 @@ TEST(RegistryRestore, EveryBackupFileIsImportedOlderFirstWhateverTheLinesSayNow)
     EXPECT_TRUE(FileSystem::FileExists(otherGame));
 }
 
+TEST(RegistryFiles, DeletionLinesAreReadAndAnImportIsCheckedToHaveRemovedThem) {
+    RegGame g("RegDeletions");
+    std::string key = g.game.MakeKey(false, "Game", 0);
+    std::string sub;
+    HKEY cu = optimizetest::RootOf(key, sub);
+    const std::wstring wkey(key.begin(), key.end());
+    std::wstring text = L"Windows Registry Editor Version 5.00\r\n\r\n[" + wkey + L"]\r\n\"Keep\"=\"k\"\r\n" +
+                        L"\"Gone\"=-\r\n@=-\r\n\"Say \\\"hi\\\"\" = -\r\n\r\n[-" + wkey + L"\\Old]\r\n";
+    const std::string file = g.game.Folder() + "deletions.reg";
+    ASSERT_TRUE(fstest::WriteBytes(file, std::string("\xFF\xFE", 2) + std::string(reinterpret_cast<const char*>(text.data()),
+                                                                                 text.size() * sizeof(wchar_t))));
+    std::optional<RegFileContent> content = ReadRegFile(file);
+    ASSERT_TRUE(content);
+    ASSERT_EQ(content->Values.size(), 1u);
+    std::vector<std::wstring> deleted;
+    for (const RegFileValue& v : content->Deleted) deleted.push_back(v.Name);
+    EXPECT_EQ(deleted, (std::vector<std::wstring>{L"Gone", L"", L"Say \"hi\""}));
+    EXPECT_TRUE(content->Mentions(wkey, L"gone"));
+    EXPECT_TRUE(content->Mentions(wkey, L"Keep"));
+    EXPECT_FALSE(content->Mentions(wkey, L"Other"));
+    EXPECT_EQ(content->Keys, std::vector<std::wstring>{wkey});
+
+    regtest::RawWrite(cu, sub, "Keep", REG_SZ, Sz("k"));
+    EXPECT_EQ(content->VerifyInRegistry(false), "");
+    for (const char* name : {"Gone", "", "Say \"hi\""}) {
+        regtest::RawWrite(cu, sub, name, REG_SZ, Sz("left over"));
+        std::string why = content->VerifyInRegistry(false);
+        EXPECT_NE(why.find("still there"), std::string::npos) << name << ": " << why;
+        RegDeleteKeyValueA(cu, sub.c_str(), name);
+    }
+}
+
+// A value the recipe gains after the first optimize, absent from the
+// registry and from the kept backup, is deleted by the restore too.
+TEST(RegistryBackup, AKeptBackupLearnsToDeleteAValueAddedToTheRecipeLater) {
+    RegGame g("RegLaterValue");
+    formstest::ScopedMessageBoxes boxes;
+    std::string key = g.game.MakeKey(false, "Game", 0);
+    std::string sub;
+    HKEY cu = optimizetest::RootOf(key, sub);
+    regtest::RawWrite(cu, sub, "Res", REG_SZ, Sz("1024"));
+    const KeySnapshot before = SnapshotKey(cu, sub, 0);
+    g.Lines({key + ",Res,3840,REG_SZ"});
+    ASSERT_TRUE(BackupOrRestoreRegistry(false).problems.empty());
+    std::optional<RegFileContent> first = ReadRegFile(g.BackupFile(0));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->Deleted.empty()) << "an existing value gets no deletion";
+
+    g.Lines({key + ",Res,3840,REG_SZ", key + ",Later,1,REG_DWORD"});
+    RegistryRunResult r = BackupOrRestoreRegistry(false);
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    EXPECT_EQ(r.valuesWritten, 2);
+    std::optional<RegFileContent> second = ReadRegFile(g.BackupFile(0));
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->Deleted.size(), 1u);
+    EXPECT_EQ(second->Deleted[0].Name, L"Later");
+    EXPECT_EQ(second->Values.size(), first->Values.size());
+
+    r = BackupOrRestoreRegistry(true);
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    EXPECT_EQ(SnapshotKey(cu, sub, 0), before);
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
 TEST(RegistryRestore, ABackupWhoseImportFailsIsKeptAndReported) {
     RegGame g("RegRestoreFail");
     formstest::ScopedMessageBoxes boxes;
