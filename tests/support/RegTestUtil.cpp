@@ -36,9 +36,9 @@ TestKeys::~TestKeys()
     for (REGSAM view : {kView32, kView64}) {
         RawDeleteTree(HKEY_CURRENT_USER, CuSub(), view);
         RawDeleteTree(HKEY_LOCAL_MACHINE, LmSub(), view);
-        // The shared parent goes when no other test uses it.
-        RegDeleteKeyExA(HKEY_CURRENT_USER, "Software\\PntTest", view, 0);
-        RegDeleteKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\PntTest", view, 0);
+        // The shared parents stay: the system creates a key path one key
+        // at a time, so removing a parent here could make another test
+        // program's key creation fail in between. They go after the run.
     }
 }
 
