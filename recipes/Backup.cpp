@@ -1,4 +1,6 @@
 #include "recipes/Backup.h"
+
+#include "services/FileSystem.h"
 #include "services/Handles.h"
 #include "services/Text.h"
 
@@ -22,13 +24,6 @@ bool SameFileName(const std::string& a, const std::string& b)
             return false;
     }
     return true;
-}
-
-bool IsFile(const std::string& path)
-{
-    if (path.empty()) return false;
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 
@@ -101,13 +96,13 @@ std::string CfgBackupPath(const std::vector<CfgFileEntry>& files, std::size_t in
         if (SameFileName(other, path)) return CfgBackupPath(files, i);
     }
     const std::string own = OwnBackupPath(path);
-    if (IsFile(own)) return own;
+    if (FileSystem::FileExists(own)) return own;
 
     const std::string classic = ClassicBackupPath(files[index].Path);
     for (std::size_t i = 0; i < index; ++i) {
         if (TrimBlanks(files[i].Path).empty()) continue;
         // An earlier file with a backup of its own does not hold the classic name.
-        if (SameFileName(ClassicBackupPath(files[i].Path), classic) && !IsFile(OwnBackupPath(files[i].Path)))
+        if (SameFileName(ClassicBackupPath(files[i].Path), classic) && !FileSystem::FileExists(OwnBackupPath(files[i].Path)))
             return own;
     }
     return classic;
@@ -121,14 +116,14 @@ std::string CfgBackupPath(const std::vector<CfgFileEntry>& files, const std::str
             return CfgBackupPath(files, i);
     }
     const std::string own = OwnBackupPath(path);
-    if (IsFile(own)) return own;
+    if (FileSystem::FileExists(own)) return own;
     return ClassicBackupPath(path);
 }
 
 std::string NewCfgBackupPath(const std::vector<CfgFileEntry>& files, std::size_t index)
 {
     const std::string found = CfgBackupPath(files, index);
-    if (found.empty() || IsFile(found)) return found;
+    if (found.empty() || FileSystem::FileExists(found)) return found;
     const std::string classic = ClassicBackupPath(files[index].Path);
     if (!SameFileName(found, classic)) return found;
     if (AnotherFileClaims(TrimBlanks(files[index].Path), classic)) return OwnBackupPath(files[index].Path);

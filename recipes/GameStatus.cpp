@@ -39,18 +39,6 @@ bool IsBadFileName(const std::string& path)
     return false;
 }
 
-// Existence as the directory listing sees it: hidden, system and read-only
-// files count, folders do not.
-bool Listed(const std::string& path)
-{
-    if (path.empty()) return false;
-    if (path.find_first_of("*?") == std::string::npos && path.back() != '\\') {
-        const DWORD attributes = GetFileAttributesA(path.c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    }
-    return !GetExistingFileName(path).empty();
-}
-
 bool IsExamined(const CfgFileEntry& entry)
 {
     return entry.Kind != "MULTIPLE";
@@ -96,11 +84,11 @@ std::string GetGameDetectionColour()
         const CfgFileEntry& entry = game.CfgFiles[i];
         if (!IsExamined(entry)) continue;
         if (entry.Path.empty() || IsBadFileName(entry.Path)) return "RED";
-        if (Listed(CfgBackupPath(game.CfgFiles, i))) {
+        if (FileIsListed(CfgBackupPath(game.CfgFiles, i))) {
             verdict = "GREEN";
             continue;
         }
-        if (!Listed(entry.Path)) return "RED";
+        if (!FileIsListed(entry.Path)) return "RED";
         return game.NativeWideframeSupport ? "BLUE" : "BLACK";
     }
     return verdict;

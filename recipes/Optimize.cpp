@@ -40,10 +40,10 @@ cPrivateProfile& EngineProfile() {
 
 std::string ErrorSuffix(DWORD code) { return code ? " (system error " + std::to_string(code) + ")" : std::string(); }
 
-bool SameContent(const std::string& a, const std::string& b) {
-    std::optional<std::string> x = FileSystem::ReadFileBytes(a);
-    std::optional<std::string> y = FileSystem::ReadFileBytes(b);
-    return x && y && *x == *y;
+// True when the file at path holds exactly the given bytes.
+bool HoldsBytes(const std::string& path, const std::string& bytes) {
+    std::optional<std::string> held = FileSystem::ReadFileBytes(path);
+    return held && *held == bytes;
 }
 
 struct FileOutcome {
@@ -59,11 +59,14 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
     const std::string& path = entry.Path;
     if (path.empty()) return outcome;  // the blank entry of a recipe without files
     const bool existed = FileSystem::FileExists(path);
-    const std::optional<std::string> before = existed ? FileSystem::ReadFileBytes(path) : std::optional<std::string>();
 
     CfgReadState state = CfgReadState::Read;
     DWORD readError = 0;
     CfgLines lines = ReadCfgFileLines(path, lineEnding, kCfgKeepAllBytes, &state, &readError);
+    // The lines keep every byte, so they are the file as it was.
+    const std::optional<std::string> before =
+        existed && (state == CfgReadState::Read || state == CfgReadState::Utf16) ? std::optional<std::string>(lines.Joined())
+                                                                                 : std::nullopt;
     const std::string method = GetModificationMethod(entry.Mods);
     // The line methods work on 8-bit lines and would corrupt a UTF-16 file;
     // the INI writer and the XML document read and write UTF-16 themselves.
@@ -85,7 +88,8 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
         SetLastError(0);
         bool copied = FileSystem::CopyFile(path, backup, false);
         DWORD err = GetLastError();
-        if (!copied || !SameContent(path, backup)) {
+        // The backup must hold the bytes the method is about to work from.
+        if (!copied || !HoldsBytes(backup, *before)) {
             if (copied) FileSystem::DeleteFile(backup);  // an incomplete copy is no backup
             problems.push_back(path + " was left unchanged: its backup " + backup + " could not be made" +
                                ErrorSuffix(copied ? 0 : err) + ".");
@@ -134,8 +138,9 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
     // does, so only content in it counts as a change.
     outcome.changed = after && (before ? *after != *before : !after->empty());
     // A backup made for a change that did not happen would tell the status
-    // the game is optimized; it equals the file, so nothing is lost.
-    if (madeBackup && failed && !outcome.changed && SameContent(path, backup)) FileSystem::DeleteFile(backup);
+    // the game is optimized; it holds the file's unchanged bytes (checked
+    // when it was made), so nothing is lost.
+    if (madeBackup && failed && after && !outcome.changed) FileSystem::DeleteFile(backup);
     return outcome;
 }
 

@@ -53,22 +53,6 @@ struct SearchBudget {
     int foldersLeft = kMaxFoldersPerSearch;
 };
 
-// True when a file (not a folder) matching path exists; wildcards in the name
-// match any file, and a path ending in "\" is found when its folder holds a
-// file. Read-only, hidden, system and archive files count.
-bool ListingFinds(const std::string& path)
-{
-    // A plain name needs no listing: its attributes answer at a fraction of
-    // the cost.
-    if (!path.empty() && path.back() != '\\' && path.find_first_of("*?") == std::string::npos) {
-        const DWORD attributes = GetFileAttributesA(path.c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    }
-    FileSystem::DirListing listing;
-    const unsigned long mask = FileSystem::AttrReadOnly | FileSystem::AttrHidden |
-                               FileSystem::AttrSystem | FileSystem::AttrArchive;
-    return !listing.First(path, mask).empty();
-}
 
 // Searches the sub-folders of folder, depth first, for name, which may hold
 // sub-folders of its own (C:\Games\Foo\ with bin\foo.exe finds
@@ -92,7 +76,7 @@ bool FindBelow(const std::string& folder, const std::string& name, int depth, Se
         // back to an ancestor or to another drive: never entered.
         if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
         const std::string subFolder = folder + sub + "\\";
-        if (ListingFinds(subFolder + name)) {
+        if (FileIsListed(subFolder + name)) {
             found = subFolder + name;
             return true;
         }
@@ -234,6 +218,18 @@ bool IsProfileSpace(char c)
 }
 
 } // namespace
+
+bool FileIsListed(const std::string& path)
+{
+    // A plain name needs no listing: its attributes answer at a fraction of
+    // the cost.
+    if (!path.empty() && path.back() != '\\' && path.find_first_of("*?") == std::string::npos)
+        return FileSystem::FileExists(path);
+    FileSystem::DirListing listing;
+    const unsigned long mask = FileSystem::AttrReadOnly | FileSystem::AttrHidden |
+                               FileSystem::AttrSystem | FileSystem::AttrArchive;
+    return !listing.First(path, mask).empty();
+}
 
 RecipeSections::RecipeSections(const std::string& path) : path_(path)
 {
@@ -486,7 +482,7 @@ std::string GetExistingFileName(const std::string& path)
 bool FindFileInSubfolders(std::string& path)
 {
     if (path.empty()) return false;
-    if (ListingFinds(path)) return true;
+    if (FileIsListed(path)) return true;
 
     std::size_t lastSlash = path.rfind('\\');
     if (lastSlash == std::string::npos) return false;

@@ -72,6 +72,12 @@ std::string GetLocationFolder(const std::string& location, const std::string& ex
 // count), else "".
 std::string GetExistingFileName(const std::string& path);
 
+// True when a file (not a folder) matching path exists, as the directory
+// listing sees it: wildcards in the name match any file, a path ending in "\"
+// is found when its folder holds a file, and read-only, hidden and system
+// files count.
+bool FileIsListed(const std::string& path);
+
 // True when the file of path exists there or in a sub-folder of its folder
 // (depth first); path then names the place where it was found. False leaves
 // path unchanged. Always ends: links and junctions are not entered and the

@@ -1,6 +1,7 @@
 #include "services/Forms.h"
 
 #include "services/Controls.h"
+#include "services/FileSystem.h"
 #include "services/Handles.h"
 #include "services/ToolkitInternal.h"
 
@@ -1533,12 +1534,6 @@ bool AppPrevInstance()
 
 namespace {
 
-bool IsExistingFile(const std::string& path)
-{
-    DWORD a = GetFileAttributesA(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The full path of the program a name stands for, "" when there is none. A
 // bare name ("cmd", "regedit.exe") is looked for where the system looks for
 // programs, ".exe" added when it has no extension; a path must name the file
@@ -1548,7 +1543,7 @@ std::string ResolveProgram(const std::string& name)
 {
     if (name.empty()) return {};
     if (name.find_first_of("\\/:") != std::string::npos) {
-        if (!IsExistingFile(name)) return {};
+        if (!FileSystem::FileExists(name)) return {};
         char full[MAX_PATH * 2];
         DWORD n = GetFullPathNameA(name.c_str(), sizeof(full), full, nullptr);
         return n > 0 && n < sizeof(full) ? std::string(full, n) : name;
@@ -1557,7 +1552,7 @@ std::string ResolveProgram(const std::string& name)
     DWORD n = SearchPathA(nullptr, name.c_str(), ".exe", sizeof(found), found, nullptr);
     if (n == 0 || n >= sizeof(found)) return {};
     std::string path(found, n);
-    return IsExistingFile(path) ? path : std::string();
+    return FileSystem::FileExists(path) ? path : std::string();
 }
 
 struct ProgramCommand {
