@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "mainwindow/GUI.h"
 #include "recipes/GameList.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/GameStatus.h"
 #include "recipes/RecipeReader.h"
 #include "services/Forms.h"
 #include "services/Handles.h"
+#include "services/ListView.h"
 
 namespace {
 
@@ -121,14 +121,41 @@ struct Scenario {
     }
 };
 
+// The game list as the program has it (a list view on a form, with its
+// window unless PNT_BENCH_NOWINDOW is set); the other parts of the view cost
+// nothing here.
+class BenchView : public mOptimize::GameView {
+public:
+    BenchView() : form_("BenchGameList"), list_(form_, "GameList")
+    {
+        // As the main window's design sets it up.
+        list_.Move(240, 1500, 4800, 4200);
+        list_.SetCheckBoxes(true);
+        list_.AddColumn("Game List", 4800 - 350);
+    }
+    forms::Form& Form() { return form_; }
+    forms::ListView& GameListView() override { return list_; }
+    void SetPathColour(std::uint32_t) override {}
+    void SetPathCaption(const std::string&) override {}
+    void SetStatusLine(std::uint32_t, const std::string&) override {}
+    void HideResolutionList() override {}
+    std::optional<std::string> SelectedResolution() override { return std::nullopt; }
+    void SetButtonEnabled(mOptimize::ButtonIndex, bool) override {}
+    void SetButtonVisible(mOptimize::ButtonIndex, bool) override {}
+
+private:
+    forms::Form form_;
+    forms::ListView list_;
+};
+
 // Best of a few fills, in milliseconds.
-double FillTime(int count)
+double FillTime(BenchView& view, int count)
 {
     Scenario scenario(count, std::to_string(count));
     double best = 1e30;
     for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        mOptimize::FillGameList();
+        mOptimize::FillGameList(view);
         const auto end = std::chrono::steady_clock::now();
         best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
     }
@@ -142,7 +169,7 @@ double FillTime(int count)
     const double reading =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - readStart).count();
     std::printf("%5d recipes: %8.1f ms (%d listed; reading and verdicts alone %.1f ms)\n", count, best,
-                GUIForm().GameList.Count(), reading);
+                view.GameListView().Count(), reading);
     return best;
 }
 
@@ -158,11 +185,12 @@ int main()
     mOptimize::GND_Color = 0x808080;
     mOptimize::GHNWS_Color = 0xC00000;
     mOptimize::ShowAllGames = true;
-    if (!getenv("PNT_BENCH_NOWINDOW")) GUIForm().Load();  // the list view as the program has it: a window, hidden
+    BenchView view;
+    if (!getenv("PNT_BENCH_NOWINDOW")) view.Form().Load();  // the list view as the program has it: a window, hidden
 
-    const double small = FillTime(100);
-    const double large = FillTime(1000);
+    const double small = FillTime(view, 100);
+    const double large = FillTime(view, 1000);
     std::printf("ratio 1000/100: %.2f\n", small > 0 ? large / small : 0.0);
-    GUIForm().Unload();
+    view.Form().Unload();
     return 0;
 }

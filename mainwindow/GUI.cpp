@@ -1,5 +1,7 @@
 #include "mainwindow/GUI.h"
 
+#include "skins/ButtonStates.h"
+
 namespace {
 
 // Design layout in twips, used until a skin is applied.
@@ -8,23 +10,7 @@ constexpr double kHeight = 7200;
 
 }  // namespace
 
-GUI::GUI()
-    : forms::Form("GUI"),
-      BackGroundImage(*this, "BackGroundImage"),
-      DragFormBar(*this, "DragFormBar"),
-      Logo(*this, "Logo"),
-      TitleLabel(*this, "TitleLabel"),
-      GameList(*this, "GameList"),
-      ResListBox(*this, "ResListBox"),
-      PathLbl(*this, "PathLbl"),
-      StatusLbl(*this, "StatusLbl"),
-      BtnImageBox(*this, "BtnImageBox", kButtonCount),
-      BtnLabel(*this, "BtnLabel", kButtonCount),
-      Timer1(*this, "Timer1"),
-      Command1(*this, "Command1"),
-      Command2(*this, "Command2"),
-      Command3(*this, "Command3"),
-      Command4(*this, "Command4")
+GUI::GUI() : mSkinCustomize::SkinnedWindow("GUI")
 {
     SetCaption("Pantaro");
     SetBorderStyle(forms::BorderStyle::None);
@@ -79,6 +65,38 @@ GUI::GUI()
         p.button->SetVisible(false);
         p.button->SetEnabled(false);
     }
+}
+
+void GUI::SetPathColour(std::uint32_t colour) { PathLbl.SetForeColor(colour); }
+
+void GUI::SetPathCaption(const std::string& caption) { PathLbl.SetCaption(caption); }
+
+void GUI::SetStatusLine(std::uint32_t colour, const std::string& text)
+{
+    StatusLbl.SetBackColor(colour);
+    StatusLbl.SetCaption(text);
+}
+
+void GUI::HideResolutionList()
+{
+    ResListBox.SetEnabled(false);
+    ResListBox.SetVisible(false);
+}
+
+std::optional<std::string> GUI::SelectedResolution()
+{
+    if (forms::ListItem* item = ResListBox.SelectedItem()) return item->Text();
+    return std::nullopt;
+}
+
+void GUI::SetButtonEnabled(mOptimize::ButtonIndex button, bool value)
+{
+    mSkinCustomize::SetButtonState(*this, button, mSkinCustomize::kButtonEnabled, value);
+}
+
+void GUI::SetButtonVisible(mOptimize::ButtonIndex button, bool value)
+{
+    mSkinCustomize::SetButtonState(*this, button, mSkinCustomize::kButtonVisible, value);
 }
 
 GUI& GUIForm()

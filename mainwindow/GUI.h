@@ -3,39 +3,29 @@
 // colours, pictures) comes from the skin; the positions given here are the
 // design ones, used until a skin is applied.
 //
-// The controls, in the window's control order (bottom of the stacking order
-// first): BackGroundImage, DragFormBar, Logo, TitleLabel, GameList,
-// ResListBox, PathLbl, StatusLbl, BtnImageBox(0..7), BtnLabel(0..7) (each
-// caption lying over its picture), Timer1 (50 ms, enabled), and the hidden,
-// disabled buttons Command1 to Command4. Button index: 0 Optimize, 1 Restore,
-// 2 Browse, 3 Search, 4 View, 5 How-to, 6 Visit web site, 7 Close.
+// Its controls are the skinned window's (skins/SkinnedWindow.h); Timer1 runs
+// at 50 ms, enabled, and Command1 to Command4 are hidden and disabled. It is
+// the engine's view of the selected game (recipes/GameView.h): the engine's
+// status, optimize and restore show their results on its controls.
 #pragma once
 
-#include "services/Controls.h"
-#include "services/Forms.h"
-#include "services/ListView.h"
+#include "recipes/GameView.h"
+#include "skins/SkinnedWindow.h"
 
-class GUI : public forms::Form {
+class GUI : public mSkinCustomize::SkinnedWindow, public mOptimize::GameView {
 public:
     GUI();
 
-    forms::Image BackGroundImage;
-    forms::Image DragFormBar;
-    forms::Image Logo;
-    forms::Label TitleLabel;
-    forms::ListView GameList;
-    forms::ListView ResListBox;
-    forms::Label PathLbl;
-    forms::Label StatusLbl;
-    forms::ControlArray<forms::Image> BtnImageBox;
-    forms::ControlArray<forms::Label> BtnLabel;
-    forms::Timer Timer1;
-    forms::CommandButton Command1;
-    forms::CommandButton Command2;
-    forms::CommandButton Command3;
-    forms::CommandButton Command4;
-
-    static constexpr int kButtonCount = 8;
+    // The engine's view: GameList, PathLbl, StatusLbl, ResListBox and the
+    // buttons through SetButtonState.
+    forms::ListView& GameListView() override { return GameList; }
+    void SetPathColour(std::uint32_t colour) override;
+    void SetPathCaption(const std::string& caption) override;
+    void SetStatusLine(std::uint32_t colour, const std::string& text) override;
+    void HideResolutionList() override;
+    std::optional<std::string> SelectedResolution() override;
+    void SetButtonEnabled(mOptimize::ButtonIndex button, bool value) override;
+    void SetButtonVisible(mOptimize::ButtonIndex button, bool value) override;
 };
 
 // The one main window, created (not loaded) on first use.

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "mainwindow/GUI.h"
 #include "recipes/GameList.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/RecipeReader.h"
 #include "services/FileSystem.h"
 #include "services/Forms.h"
+#include "services/ListView.h"
 #include "services/mFunctions.h"
 
 namespace mFunctions {
@@ -96,7 +96,7 @@ bool WriteBlankRecipe(const std::string& path)
     return true;
 }
 
-void CreateBlankRecipe()
+void CreateBlankRecipe(mOptimize::GameView& view)
 {
     const std::string path = forms::AppPath() + "\\MODS\\_BLANK.txt";
     if (std::optional<unsigned long> attributes = FileSystem::GetAttributes(path))
@@ -106,13 +106,13 @@ void CreateBlankRecipe()
     WriteBlankRecipe(path);
     OpenDocument("\"" + path + "\"");
 
-    mOptimize::FillGameList();
-    forms::ListView& list = GUIForm().GameList;
+    mOptimize::FillGameList(view);
+    forms::ListView& list = view.GameListView();
     if (list.Count() < 1) return;
     list.SetSelectedIndex(1);
     mOptimize::CurrentGame = mOptimize::ReadRecipe(list.Item(1).Text());
-    GUIForm().PathLbl.SetCaption(mOptimize::CurrentGame.UserLoc.empty() ? mOptimize::CurrentGame.GameFolder
-                                                                          : mOptimize::CurrentGame.UserLoc);
+    view.SetPathCaption(mOptimize::CurrentGame.UserLoc.empty() ? mOptimize::CurrentGame.GameFolder
+                                                                : mOptimize::CurrentGame.UserLoc);
 }
 
 } // namespace mFunctions

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "recipes/GameView.h"
+
 namespace mFunctions {
 
 // Writes the blank recipe to path (created or replaced) and makes it
@@ -12,7 +14,8 @@ namespace mFunctions {
 bool WriteBlankRecipe(const std::string& path);
 
 // Writes <program folder>\MODS\_BLANK.txt, opens it in its editor, refills
-// the game list and re-reads the first game. Nothing in the program calls it.
-void CreateBlankRecipe();
+// the view's game list, selects and re-reads the first game and shows its
+// location in the path label. Nothing in the program calls it.
+void CreateBlankRecipe(mOptimize::GameView& view);
 
 } // namespace mFunctions

@@ -2,11 +2,11 @@
 
 #include <cctype>
 
-#include "mainwindow/GUI.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/GameStatus.h"
 #include "recipes/RecipeReader.h"
 #include "services/Forms.h"
+#include "services/ListView.h"
 #include "services/mFunctions.h"
 
 namespace mOptimize {
@@ -22,9 +22,9 @@ bool IsTemplateName(const std::string& name)
 
 } // namespace
 
-void FillGameList()
+void FillGameList(GameView& view)
 {
-    forms::ListView& list = GUIForm().GameList;
+    forms::ListView& list = view.GameListView();
     forms::ListUpdateScope bulk(list);  // one redraw at the end, not one per game
     list.Clear();
     if (list.ColumnCount() >= 1) list.SetColumnText(1, ShowAllGames ? "Supported Games" : "Modifiable Games");
@@ -40,7 +40,7 @@ void FillGameList()
             if (verdict == "GREY" || verdict == "BLUE") continue;
         }
         forms::ListItem& item = list.Add(CurrentGame.GameName);
-        UpdateGameStatus(static_cast<std::int16_t>(item.Index()));
+        UpdateGameStatus(view, static_cast<std::int16_t>(item.Index()));
     }
 }
 

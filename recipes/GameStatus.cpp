@@ -2,29 +2,16 @@
 
 #include <windows.h>
 
-#include "mainwindow/GUI.h"
 #include "recipes/Backup.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/RecipeReader.h"
 #include "services/FileSystem.h"
+#include "services/ListView.h"
 #include "services/Text.h"
-#include "skins/ButtonStates.h"
 
 namespace mOptimize {
 
 namespace {
-
-enum Button : int { Optimize = 0, Restore = 1, View = 4, HowTo = 5, VisitWeb = 6, Close = 7 };
-
-void SetEnabled(int button, bool value)
-{
-    mSkinCustomize::SetButtonState(GUIForm(), button, mSkinCustomize::kButtonEnabled, value);
-}
-
-void SetVisible(int button, bool value)
-{
-    mSkinCustomize::SetButtonState(GUIForm(), button, mSkinCustomize::kButtonVisible, value);
-}
 
 using pnt::TrimBlanks;
 
@@ -44,15 +31,15 @@ bool IsExamined(const CfgFileEntry& entry)
     return entry.Kind != "MULTIPLE";
 }
 
-void SetItemColour(forms::ListItem* item, std::uint32_t colour)
+void SetItemColour(GameView& view, forms::ListItem* item, std::uint32_t colour)
 {
     if (item) item->SetForeColor(colour);
-    GUIForm().PathLbl.SetForeColor(colour);
+    view.SetPathColour(colour);
 }
 
-void ShowStatusLine(int itemIndex)
+void ShowStatusLine(GameView& view, int itemIndex)
 {
-    forms::ListItem* item = GUIForm().GameList.FindItem(itemIndex);
+    forms::ListItem* item = view.GameListView().FindItem(itemIndex);
     if (!item) return;
     const std::uint32_t colour = item->ForeColor();
     const struct {
@@ -65,8 +52,7 @@ void ShowStatusLine(int itemIndex)
     };
     for (const auto& state : states) {
         if (colour == state.colour) {
-            GUIForm().StatusLbl.SetBackColor(state.colour);
-            GUIForm().StatusLbl.SetCaption(state.text);
+            view.SetStatusLine(state.colour, state.text);
             return;
         }
     }
@@ -94,30 +80,33 @@ std::string GetGameDetectionColour()
     return verdict;
 }
 
-void UpdateGameStatus(std::int16_t itemIndex)
+void UpdateGameStatus(GameView& view, std::int16_t itemIndex)
 {
-    GUI& gui = GUIForm();
     const GameRecipe& game = CurrentGame;
-    forms::ListItem* item = gui.GameList.FindItem(itemIndex);
+    forms::ListItem* item = view.GameListView().FindItem(itemIndex);
+    const auto SetEnabled = [&view](ButtonIndex b, bool value) { view.SetButtonEnabled(b, value); };
+    const auto SetVisible = [&view](ButtonIndex b, bool value) { view.SetButtonVisible(b, value); };
+    // Optimize, Restore, Browse, Search and View: what a native-support game
+    // cannot use.
+    const ButtonIndex modifying[] = {kOptimizeButton, kRestoreButton, kBrowseButton, kSearchButton, kViewButton};
 
     if (game.NativeWideframeSupport) {
-        SetItemColour(item, GHNWS_Color);
-        gui.ResListBox.SetEnabled(false);
-        gui.ResListBox.SetVisible(false);
-        for (int b = Optimize; b <= View; ++b) SetEnabled(b, false);
-        for (int b : {HowTo, VisitWeb, Close}) SetEnabled(b, true);
-        for (int b = Optimize; b <= View; ++b) SetVisible(b, false);
-        for (int b : {VisitWeb, Close}) SetVisible(b, true);
+        SetItemColour(view, item, GHNWS_Color);
+        view.HideResolutionList();
+        for (ButtonIndex b : modifying) SetEnabled(b, false);
+        for (ButtonIndex b : {kHowToButton, kWebSiteButton, kCloseButton}) SetEnabled(b, true);
+        for (ButtonIndex b : modifying) SetVisible(b, false);
+        for (ButtonIndex b : {kWebSiteButton, kCloseButton}) SetVisible(b, true);
     } else if (game.GameFolder.empty() && game.UserLoc.empty()) {
         if (item) {
             item->SetChecked(false);
             item->SetBold(false);
         }
-        SetItemColour(item, GND_Color);
-        SetEnabled(Optimize, false);
-        SetEnabled(Restore, false);
-        SetVisible(View, true);
-        SetEnabled(View, true);
+        SetItemColour(view, item, GND_Color);
+        SetEnabled(kOptimizeButton, false);
+        SetEnabled(kRestoreButton, false);
+        SetVisible(kViewButton, true);
+        SetEnabled(kViewButton, true);
     } else {
         bool missing = false;
         bool notBackedUp = false;
@@ -140,42 +129,42 @@ void UpdateGameStatus(std::int16_t itemIndex)
                 else
                     missing = true;
             } else if (FileSystem::FileExists(backup) && item && item->ForeColor() == GO_Color) {
-                SetEnabled(Optimize, true);
+                SetEnabled(kOptimizeButton, true);
             }
         }
 
         if (badName) {
-            SetItemColour(item, GCNF_Color);
-            SetEnabled(Optimize, false);
-            SetEnabled(Restore, false);
-            ShowStatusLine(itemIndex);
+            SetItemColour(view, item, GCNF_Color);
+            SetEnabled(kOptimizeButton, false);
+            SetEnabled(kRestoreButton, false);
+            ShowStatusLine(view, itemIndex);
             return;
         }
         if (missing) {
-            SetItemColour(item, GCNF_Color);
-            SetEnabled(Optimize, true);
-            SetEnabled(Restore, false);
+            SetItemColour(view, item, GCNF_Color);
+            SetEnabled(kOptimizeButton, true);
+            SetEnabled(kRestoreButton, false);
         } else if (notBackedUp) {
-            SetItemColour(item, GNO_Color);
+            SetItemColour(view, item, GNO_Color);
             const bool somethingToApply =
                 (!game.CfgFiles.empty() && !game.CfgFiles[0].Mods.empty() && !game.CfgFiles[0].Mods[0].empty()) ||
                 (!game.RegistryLines.empty() && !game.RegistryLines[0].empty()) ||
                 !game.ShortcutParameters.empty();
-            if (somethingToApply) SetEnabled(Optimize, true);
-            SetEnabled(Restore, false);
+            if (somethingToApply) SetEnabled(kOptimizeButton, true);
+            SetEnabled(kRestoreButton, false);
         } else if (backedUp) {
-            SetItemColour(item, GO_Color);
-            SetEnabled(Optimize, false);
-            SetEnabled(Restore, true);
+            SetItemColour(view, item, GO_Color);
+            SetEnabled(kOptimizeButton, false);
+            SetEnabled(kRestoreButton, true);
         }
         if (item) {
             item->SetChecked(true);
             item->SetBold(true);
         }
-        SetVisible(View, true);
-        SetEnabled(View, true);
+        SetVisible(kViewButton, true);
+        SetEnabled(kViewButton, true);
     }
-    ShowStatusLine(itemIndex);
+    ShowStatusLine(view, itemIndex);
 }
 
 } // namespace mOptimize

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "recipes/GameView.h"
+
 namespace mOptimize {
 
 // Status texts of the five states.
@@ -20,8 +22,9 @@ inline constexpr const char* StatusTextNativeSupport = "Game has native support"
 // game from the list of modifiable games.
 std::string GetGameDetectionColour();
 
-// Puts GameList item itemIndex (1-based), PathLbl, StatusLbl, ResListBox and
-// the buttons into the state of CurrentGame, which must hold that game.
-void UpdateGameStatus(std::int16_t itemIndex);
+// Puts the view's game list item itemIndex (1-based), path label, status
+// line, resolution list and buttons into the state of CurrentGame, which must
+// hold that game.
+void UpdateGameStatus(GameView& view, std::int16_t itemIndex);
 
 } // namespace mOptimize

@@ -11,27 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/GUI.h"
 #include "recipes/Backup.h"
 #include "recipes/CfgFile.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/GameStatus.h"
 #include "recipes/ModMethods.h"
+#include "recipes/Problems.h"
 #include "recipes/RecipeReader.h"
 #include "recipes/RegistryMods.h"
 #include "recipes/Shortcut.h"
-#include "services/Dialogs.h"
 #include "services/FileSystem.h"
+#include "services/ListView.h"
 #include "services/cPrivateProfile.h"
-#include "skins/ButtonStates.h"
 
 namespace mOptimize {
 
-bool ConfirmResult = false;
-
 namespace {
-
-constexpr const char kProblemTitle[] = "PNT - Error Msg";
 
 cPrivateProfile& EngineProfile() {
     static cPrivateProfile profile;
@@ -53,7 +48,7 @@ struct FileOutcome {
 
 // Backs up, reads, modifies and writes one configuration file.
 FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, std::string& lineEnding,
-                         std::vector<std::string>& problems) {
+                         Problems& problems) {
     FileOutcome outcome;
     const CfgFileEntry& entry = files[index];
     const std::string& path = entry.Path;
@@ -146,12 +141,12 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
 
 }  // namespace
 
-void OptimizeGame() {
-    if (!ConfirmResult) return;
-    ConfirmResult = false;
+RunOutcome OptimizeGame(GameView& view, bool confirmed) {
+    RunOutcome outcome;
+    if (!confirmed) return outcome;
 
     const GameRecipe& game = CurrentGame;
-    std::vector<std::string> problems;
+    Problems& problems = outcome.problems;
     std::vector<bool> processed(game.CfgFiles.size(), false);
     bool anyChange = false;
     std::string lineEnding;  // kept from file to file within the run
@@ -180,34 +175,30 @@ void OptimizeGame() {
         }
     }
 
-    GUI& gui = GUIForm();
-    if (forms::ListItem* res = gui.ResListBox.SelectedItem())
-        EngineProfile().SetIniStringValue(RecipeFilePath(game.GameName), "GAMERES", "RES", res->Text());
+    if (std::optional<std::string> res = view.SelectedResolution())
+        EngineProfile().SetIniStringValue(RecipeFilePath(game.GameName), "GAMERES", "RES", *res);
 
     mFunctions::CreateDesktopShortcut();
 
+    forms::ListView& list = view.GameListView();
     if (anyChange) {
-        if (forms::ListItem* item = gui.GameList.SelectedItem()) item->SetForeColor(GO_Color);
-        gui.StatusLbl.SetBackColor(GO_Color);
-        gui.StatusLbl.SetCaption(StatusTextOptimized);
-    } else if (int selected = gui.GameList.SelectedIndex()) {
+        if (forms::ListItem* item = list.SelectedItem()) item->SetForeColor(GO_Color);
+        view.SetStatusLine(GO_Color, StatusTextOptimized);
+    } else if (int selected = list.SelectedIndex()) {
         // Nothing was changed: show the state the game is really in.
-        UpdateGameStatus(static_cast<std::int16_t>(selected));
+        UpdateGameStatus(view, static_cast<std::int16_t>(selected));
     }
 
-    if (!problems.empty()) {
-        std::string text = anyChange ? "The game was optimized only in part:" : "The game was not optimized:";
-        text += "\r\n";
-        for (const std::string& p : problems) text += "\r\n" + p;
-        forms::MsgBox(text, forms::vbOKOnly | forms::vbExclamation, kProblemTitle);
-    }
+    outcome.changed = anyChange;
+    ReportProblems(anyChange ? "The game was optimized only in part:" : "The game was not optimized:", problems);
+    return outcome;
 }
 
-void StartOptimization() {
-    OptimizeGame();
-    GUI& gui = GUIForm();
-    mSkinCustomize::SetButtonState(gui, 1, mSkinCustomize::kButtonEnabled, false);
-    mSkinCustomize::SetButtonState(gui, 0, mSkinCustomize::kButtonEnabled, false);
+RunOutcome StartOptimization(GameView& view, bool confirmed) {
+    RunOutcome outcome = OptimizeGame(view, confirmed);
+    view.SetButtonEnabled(kRestoreButton, false);
+    view.SetButtonEnabled(kOptimizeButton, false);
+    return outcome;
 }
 
 }  // namespace mOptimize

@@ -4,21 +4,27 @@
 // status.
 #pragma once
 
+#include "recipes/GameView.h"
+#include "recipes/Problems.h"
+
 namespace mOptimize {
 
-// The Confirm dialog's answer: True for Yes. The engine works only when it is
-// True and sets it back to False first.
-extern bool ConfirmResult;
+// confirmed is the Confirm dialog's answer, true for Yes: without it the
+// engine changes nothing, not even the status. The engine shows the game on
+// view.
 
 // Runs OptimizeGame, then disables the Restore and Optimize buttons (whatever
-// the run did). The caller refreshes the status and buttons afterwards.
-void StartOptimization();
+// the run did), and answers the run's outcome. The caller refreshes the
+// status and buttons afterwards.
+RunOutcome StartOptimization(GameView& view, bool confirmed);
 
 // The engine. Every existing configuration file without a backup is backed
 // up first (an existing backup is never replaced); a file whose backup could
 // not be made, a file that could not be read and a UTF-16 file for a method
-// that rewrites lines are left unchanged. What went wrong is told in one box at the end; the status claims
-// "Game has been optimized" only when something was changed.
-void OptimizeGame();
+// that rewrites lines are left unchanged. What went wrong is told in one box
+// at the end (and answered); the status claims "Game has been optimized"
+// only when something was changed. The resolution recorded is the view's
+// selected one (none selected: none recorded).
+RunOutcome OptimizeGame(GameView& view, bool confirmed);
 
 }  // namespace mOptimize

@@ -5,39 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/GUI.h"
 #include "recipes/Backup.h"
 #include "recipes/GameRecipe.h"
-#include "recipes/GameStatus.h"
+#include "recipes/Messages.h"
 #include "recipes/RecipeReader.h"
 #include "recipes/RegistryMods.h"
 #include "recipes/Shortcut.h"
 #include "services/Dialogs.h"
 #include "services/FileSystem.h"
-#include "services/Messages.h"
+#include "services/ListView.h"
 #include "services/cPrivateProfile.h"
-#include "skins/ButtonStates.h"
 
 namespace mOptimize {
 
 namespace {
-
-std::function<void()>& GameListClickHandler() {
-    static std::function<void()> handler;
-    return handler;
-}
-
-void RefreshSelectedGame() {
-    if (GameListClickHandler()) {
-        GameListClickHandler()();
-        return;
-    }
-    GUI& gui = GUIForm();
-    if (forms::ListItem* item = gui.GameList.SelectedItem()) {
-        CurrentGame = ReadRecipe(item->Text());
-        UpdateGameStatus(static_cast<std::int16_t>(item->Index()));
-    }
-}
 
 // Puts one file back from its backup. "" on success, else why not.
 std::string RestoreFile(const std::string& path, const std::string& backup) {
@@ -61,15 +42,13 @@ std::string RestoreFile(const std::string& path, const std::string& backup) {
 
 }  // namespace
 
-void SetGameListClickHandler(std::function<void()> handler) { GameListClickHandler() = std::move(handler); }
-
-void RestoreOriginalFiles() {
+RunOutcome RestoreOriginalFiles(GameView& view) {
+    RunOutcome outcome;
     if (forms::MsgBox(mFunctions::GetMessageText(7), forms::vbYesNo | forms::vbQuestion,
                       "Restore Original Cfg Files") != forms::vbYes)
-        return;
-    GUI& gui = GUIForm();
+        return outcome;
     const GameRecipe& game = CurrentGame;
-    std::vector<std::string> problems;
+    Problems& problems = outcome.problems;
 
     for (size_t i = 0; i < game.CfgFiles.size(); ++i) {
         const std::string& path = game.CfgFiles[i].Path;
@@ -81,30 +60,29 @@ void RestoreOriginalFiles() {
             problems.push_back(path + " was not restored: " + why + "; its backup " + backup + " is kept.");
             continue;
         }
-        if (forms::ListItem* item = gui.GameList.SelectedItem()) item->SetForeColor(GCNF_Color);
+        outcome.changed = true;
+        if (forms::ListItem* item = view.GameListView().SelectedItem()) item->SetForeColor(GCNF_Color);
     }
 
     // Every registry backup of the game is imported, whatever the recipe's
     // registry lines say now: a backup left behind would be lost otherwise.
     RegistryRunResult r = BackupOrRestoreRegistry(true);
     problems.insert(problems.end(), r.problems.begin(), r.problems.end());
+    if (r.valuesWritten > 0) outcome.changed = true;
 
     mFunctions::RemoveDesktopShortcuts();
 
     cPrivateProfile profile;
     profile.SetIniStringValue(RecipeFilePath(game.GameName), "GAMERES", "RES", DefaultResolution);
 
-    mSkinCustomize::SetButtonState(gui, 1, mSkinCustomize::kButtonEnabled, false);
-    mSkinCustomize::SetButtonState(gui, 0, mSkinCustomize::kButtonEnabled, false);
-    gui.PathLbl.SetCaption("");
+    view.SetButtonEnabled(kRestoreButton, false);
+    view.SetButtonEnabled(kOptimizeButton, false);
+    view.SetPathCaption("");
 
-    RefreshSelectedGame();
+    view.RefreshSelectedGame();
 
-    if (!problems.empty()) {
-        std::string text = "Not everything could be restored:\r\n";
-        for (const std::string& p : problems) text += "\r\n" + p;
-        forms::MsgBox(text, forms::vbOKOnly | forms::vbExclamation, "PNT - Error Msg");
-    }
+    ReportProblems("Not everything could be restored:", problems);
+    return outcome;
 }
 
 }  // namespace mOptimize

@@ -1,10 +1,10 @@
 #include "skins/ButtonStates.h"
 
-#include "mainwindow/GUI.h"
+#include "skins/SkinnedWindow.h"
 
 namespace mSkinCustomize {
 
-bool SetButtonState(GUI& window, std::int32_t i, std::int32_t action, bool value)
+bool SetButtonState(SkinnedWindow& window, std::int32_t i, std::int32_t action, bool value)
 {
     forms::Image* image = window.BtnImageBox.Find(i);
     forms::Label* label = window.BtnLabel.Find(i);

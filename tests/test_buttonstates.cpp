@@ -3,15 +3,37 @@
 // indexes change nothing.
 #include <gtest/gtest.h>
 
-#include "mainwindow/GUI.h"
 #include "skins/ButtonStates.h"
+#include "skins/SkinnedWindow.h"
 #include "support/FormsTestUtil.h"
 
 #include <windows.h>
 
+using mOptimize::kOptimizeButton;
+using mOptimize::kRestoreButton;
+using mSkinCustomize::kButtonEnabled;
+using mSkinCustomize::kButtonVisible;
 using mSkinCustomize::SetButtonState;
+using mSkinCustomize::SkinnedWindow;
 
 namespace {
+
+// A skinned window with its eight buttons in a column, each caption lying
+// over its picture.
+SkinnedWindow& Window()
+{
+    static SkinnedWindow* window = [] {
+        auto* w = new SkinnedWindow("ButtonStatesWindow");
+        w->Move(0, 0, 4000, 6000);
+        for (int i = 0; i < SkinnedWindow::kButtonCount; ++i) {
+            const double top = 300 + i * 600;
+            w->BtnImageBox(i).Move(600, top, 1800, 480);
+            w->BtnLabel(i).Move(600, top + 120, 1800, 255);
+        }
+        return w;
+    }();
+    return *window;
+}
 
 struct ButtonLook {
     bool imageEnabled, labelEnabled, imageVisible, labelVisible;
@@ -22,15 +44,15 @@ struct ButtonLook {
     }
 };
 
-ButtonLook LookOf(GUI& gui, int i)
+ButtonLook LookOf(SkinnedWindow& gui, int i)
 {
     return {gui.BtnImageBox(i).Enabled(), gui.BtnLabel(i).Enabled(), gui.BtnImageBox(i).Visible(),
             gui.BtnLabel(i).Visible()};
 }
 
-void Reset(GUI& gui)
+void Reset(SkinnedWindow& gui)
 {
-    for (int i = 0; i < GUI::kButtonCount; ++i) {
+    for (int i = 0; i < SkinnedWindow::kButtonCount; ++i) {
         SetButtonState(gui, i, 0, true);
         SetButtonState(gui, i, 1, true);
     }
@@ -40,7 +62,7 @@ void Reset(GUI& gui)
 
 TEST(ButtonStates, ChangeTheImageAndTheLabelTogether)
 {
-    GUI& gui = GUIForm();
+    SkinnedWindow& gui = Window();
     struct Case {
         int action;
         bool value;
@@ -53,12 +75,12 @@ TEST(ButtonStates, ChangeTheImageAndTheLabelTogether)
         {2, false, {true, true, true, true}},    // another action changes nothing
         {-1, false, {true, true, true, true}},
     };
-    for (int i = 0; i < GUI::kButtonCount; ++i) {
+    for (int i = 0; i < SkinnedWindow::kButtonCount; ++i) {
         for (const Case& c : cases) {
             Reset(gui);
             EXPECT_TRUE(SetButtonState(gui, i, c.action, c.value));
             EXPECT_TRUE(LookOf(gui, i) == c.expected) << "button " << i << " action " << c.action;
-            for (int other = 0; other < GUI::kButtonCount; ++other) {
+            for (int other = 0; other < SkinnedWindow::kButtonCount; ++other) {
                 if (other != i) {
                     EXPECT_TRUE(LookOf(gui, other) == (ButtonLook{true, true, true, true})) << other;
                 }
@@ -70,18 +92,18 @@ TEST(ButtonStates, ChangeTheImageAndTheLabelTogether)
 
 TEST(ButtonStates, AnIndexOutsideTheButtonsChangesNothing)
 {
-    GUI& gui = GUIForm();
+    SkinnedWindow& gui = Window();
     Reset(gui);
     for (int bad : {-1, 8, 100}) {
         EXPECT_FALSE(SetButtonState(gui, bad, 0, false));
         EXPECT_FALSE(SetButtonState(gui, bad, 1, false));
     }
-    for (int i = 0; i < GUI::kButtonCount; ++i) EXPECT_TRUE(LookOf(gui, i) == (ButtonLook{true, true, true, true}));
+    for (int i = 0; i < SkinnedWindow::kButtonCount; ++i) EXPECT_TRUE(LookOf(gui, i) == (ButtonLook{true, true, true, true}));
 }
 
 TEST(ButtonStates, ADisabledButtonCanBeNeitherPressedNorReleased)
 {
-    GUI& gui = GUIForm();
+    SkinnedWindow& gui = Window();
     Reset(gui);
     ASSERT_TRUE(gui.Load());
     int events = 0;
@@ -90,24 +112,24 @@ TEST(ButtonStates, ADisabledButtonCanBeNeitherPressedNorReleased)
     gui.BtnImageBox.Handle(&forms::Image::OnMouseUp, count);
     gui.BtnLabel.Handle(&forms::Label::OnMouseDown, count);
     gui.BtnLabel.Handle(&forms::Label::OnMouseUp, count);
-    SetButtonState(gui, 0, 0, false);
-    RECT img = gui.BtnImageBox(0).PixelRectInForm();
-    for (POINT p : {formstest::CenterOf(gui.BtnLabel(0)), POINT{img.left + 1, img.top + 1}}) {
+    SetButtonState(gui, kOptimizeButton, kButtonEnabled, false);
+    RECT img = gui.BtnImageBox(kOptimizeButton).PixelRectInForm();
+    for (POINT p : {formstest::CenterOf(gui.BtnLabel(kOptimizeButton)), POINT{img.left + 1, img.top + 1}}) {
         formstest::ClickAt(gui, p);
         formstest::MouseAt(gui, WM_RBUTTONDOWN, p.x, p.y, MK_RBUTTON);
         formstest::MouseAt(gui, WM_RBUTTONUP, p.x, p.y, 0);
     }
     EXPECT_EQ(events, 0);
-    SetButtonState(gui, 0, 0, true);
-    formstest::ClickAt(gui, formstest::CenterOf(gui.BtnLabel(0)));
+    SetButtonState(gui, kOptimizeButton, kButtonEnabled, true);
+    formstest::ClickAt(gui, formstest::CenterOf(gui.BtnLabel(kOptimizeButton)));
     EXPECT_EQ(events, 2);  // enabled again: press and release
     // Hidden, the button is not there for the mouse either.
-    SetButtonState(gui, 1, 1, false);
+    SetButtonState(gui, kRestoreButton, kButtonVisible, false);
     events = 0;
-    formstest::ClickAt(gui, formstest::CenterOf(gui.BtnLabel(1)));
+    formstest::ClickAt(gui, formstest::CenterOf(gui.BtnLabel(kRestoreButton)));
     EXPECT_EQ(events, 0);
     Reset(gui);
-    for (int i = 0; i < GUI::kButtonCount; ++i) {
+    for (int i = 0; i < SkinnedWindow::kButtonCount; ++i) {
         gui.BtnImageBox(i).OnMouseDown = gui.BtnImageBox(i).OnMouseUp = nullptr;
         gui.BtnLabel(i).OnMouseDown = gui.BtnLabel(i).OnMouseUp = nullptr;
     }

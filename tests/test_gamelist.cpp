@@ -2,10 +2,10 @@
 // each view, in which order, and in which state.
 #include <gtest/gtest.h>
 
-#include "mainwindow/GUI.h"
 #include "recipes/Backup.h"
 #include "recipes/GameList.h"
 #include "support/RecipeFixture.h"
+#include "support/RecordingGameView.h"
 
 using namespace mOptimize;
 using recipetest::Recipe;
@@ -43,15 +43,16 @@ protected:
         std::uint32_t colour;
         bool checked;
     };
-    static std::vector<Row> Rows()
+    std::vector<Row> Rows()
     {
         std::vector<Row> rows;
-        forms::ListView& list = GUIForm().GameList;
+        forms::ListView& list = view_.GameListView();
         for (int i = 1; i <= list.Count(); ++i)
             rows.push_back({list.Item(i).Text(), list.Item(i).ForeColor(), list.Item(i).Checked()});
         return rows;
     }
 
+    enginetest::RecordingGameView view_;
     RecipeSandbox box_{"GameList"};
 };
 
@@ -72,8 +73,8 @@ TEST_F(GameListFill, ListsModifiableOrAllGamesInNameOrder)
     box_.WriteFile(box_.ModsFolder() + "notes.ini", "[GAMEINFO]\r\nGAMEEXE=game.exe\r\n");  // not a recipe file
 
     ShowAllGames = false;
-    FillGameList();
-    EXPECT_EQ(GUIForm().GameList.ColumnText(1), "Modifiable Games");
+    FillGameList(view_);
+    EXPECT_EQ(view_.GameListView().ColumnText(1), "Modifiable Games");
     std::vector<Row> rows = Rows();
     const std::vector<Row> modifiable = {
         {"Alpha", kGno, true}, {"Delta", kGhnws, false}, {"Echo", kGo, true}, {"Foxtrot", kGcnf, true}};
@@ -83,12 +84,12 @@ TEST_F(GameListFill, ListsModifiableOrAllGamesInNameOrder)
         EXPECT_EQ(rows[i].colour, modifiable[i].colour) << rows[i].text;
         EXPECT_EQ(rows[i].checked, modifiable[i].checked) << rows[i].text;
     }
-    EXPECT_EQ(GUIForm().GameList.SelectedIndex(), 0);
+    EXPECT_EQ(view_.GameListView().SelectedIndex(), 0);
     EXPECT_TRUE(CurrentGame.GameName.empty());  // the template sorts last
 
     ShowAllGames = true;
-    FillGameList();
-    EXPECT_EQ(GUIForm().GameList.ColumnText(1), "Supported Games");
+    FillGameList(view_);
+    EXPECT_EQ(view_.GameListView().ColumnText(1), "Supported Games");
     rows = Rows();
     std::vector<std::string> names;
     for (const Row& row : rows) names.push_back(row.text);
@@ -96,16 +97,16 @@ TEST_F(GameListFill, ListsModifiableOrAllGamesInNameOrder)
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[1].colour, kGnd);
     EXPECT_FALSE(rows[1].checked);
-    EXPECT_FALSE(GUIForm().GameList.Item(2).Bold());
+    EXPECT_FALSE(view_.GameListView().Item(2).Bold());
     EXPECT_EQ(rows[5].colour, kGhnws);
 }
 
 TEST_F(GameListFill, EmptyModsFolderGivesAnEmptyList)
 {
-    GUIForm().GameList.Add("left over");
-    FillGameList();
-    EXPECT_EQ(GUIForm().GameList.Count(), 0);
-    EXPECT_EQ(GUIForm().GameList.ColumnText(1), "Modifiable Games");
+    view_.GameListView().Add("left over");
+    FillGameList(view_);
+    EXPECT_EQ(view_.GameListView().Count(), 0);
+    EXPECT_EQ(view_.GameListView().ColumnText(1), "Modifiable Games");
 }
 
 }  // namespace

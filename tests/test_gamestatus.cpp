@@ -2,10 +2,10 @@
 // main window: colours, check mark, status line and buttons.
 #include <gtest/gtest.h>
 
-#include "mainwindow/GUI.h"
 #include "recipes/Backup.h"
 #include "recipes/GameStatus.h"
 #include "support/RecipeFixture.h"
+#include "support/RecordingGameView.h"
 
 using namespace mOptimize;
 using namespace recipetest::statecolors;
@@ -22,23 +22,20 @@ protected:
     void SetUp() override
     {
         recipetest::UseStateColors();
-        gui().GameList.Clear();
-        gui().GameList.SetForeColor(kDefault);
-        gui().GameList.Add("Game");
-        gui().StatusLbl.SetCaption("before");
-        gui().StatusLbl.SetBackColor(kDefault);
-        for (int b = 0; b < GUI::kButtonCount; ++b) {
-            gui().BtnImageBox(b).SetEnabled(false);
-            gui().BtnImageBox(b).SetVisible(true);
-        }
-        gui().ResListBox.SetEnabled(true);
-        gui().ResListBox.SetVisible(true);
+        view_.GameListView().Clear();
+        view_.GameListView().SetForeColor(kDefault);
+        view_.GameListView().Add("Game");
+        view_.statusText = "before";
+        view_.statusColour = kDefault;
+        view_.enabled.fill(false);
+        view_.visible.fill(true);
+        view_.resolutionListShown = true;
     }
 
-    static GUI& gui() { return GUIForm(); }
-    forms::ListItem& item() { return gui().GameList.Item(1); }
-    bool enabled(int b) { return gui().BtnImageBox(b).Enabled() && gui().BtnLabel(b).Enabled(); }
-    bool visible(int b) { return gui().BtnImageBox(b).Visible() && gui().BtnLabel(b).Visible(); }
+    forms::ListItem& item() { return view_.GameListView().Item(1); }
+    bool enabled(ButtonIndex b) { return view_.Enabled(b); }
+    bool visible(ButtonIndex b) { return view_.Visible(b); }
+    void SetEnabled(ButtonIndex b, bool value) { view_.enabled[static_cast<std::size_t>(b)] = value; }
 
     // CurrentGame = a found game with these files (named by ext when given).
     void Game(std::vector<Cfg> files, std::vector<std::string> names = {}, bool withMods = true)
@@ -67,6 +64,7 @@ protected:
         CurrentGame = r;
     }
 
+    enginetest::RecordingGameView view_;
     recipetest::RecipeSandbox box_{"Status"};
     int games_ = 0;
 };
@@ -123,22 +121,20 @@ TEST_F(GameStatus, DetectedGameStatePrecedence)
     };
     for (const auto& c : cases) {
         SetUp();
-        for (int b : {0, 1}) {  // start from the opposite of the expected states
-            const bool expected = b == 0 ? c.optimize : c.restore;
-            gui().BtnImageBox(b).SetEnabled(!expected);
-            gui().BtnLabel(b).SetEnabled(!expected);
-        }
+        // Start from the opposite of the expected states.
+        SetEnabled(kOptimizeButton, !c.optimize);
+        SetEnabled(kRestoreButton, !c.restore);
         Game(c.files, c.names);
-        UpdateGameStatus(1);
+        UpdateGameStatus(view_, 1);
         EXPECT_EQ(item().ForeColor(), c.colour) << c.name;
-        EXPECT_EQ(gui().PathLbl.ForeColor(), c.colour) << c.name;
-        EXPECT_EQ(gui().StatusLbl.BackColor(), c.colour) << c.name;
-        EXPECT_EQ(gui().StatusLbl.Caption(), c.status) << c.name;
-        EXPECT_EQ(enabled(0), c.optimize) << c.name;
-        EXPECT_EQ(enabled(1), c.restore) << c.name;
+        EXPECT_EQ(view_.pathColour, c.colour) << c.name;
+        EXPECT_EQ(view_.statusColour, c.colour) << c.name;
+        EXPECT_EQ(view_.statusText, c.status) << c.name;
+        EXPECT_EQ(enabled(kOptimizeButton), c.optimize) << c.name;
+        EXPECT_EQ(enabled(kRestoreButton), c.restore) << c.name;
         EXPECT_TRUE(item().Checked()) << c.name;
         EXPECT_TRUE(item().Bold()) << c.name;
-        EXPECT_TRUE(visible(4) && enabled(4)) << c.name;
+        EXPECT_TRUE(visible(kViewButton) && enabled(kViewButton)) << c.name;
     }
 }
 
@@ -146,70 +142,68 @@ TEST_F(GameStatus, NothingToApplyLeavesOptimizeAsItWas)
 {
     for (bool before : {false, true}) {
         SetUp();
-        gui().BtnImageBox(0).SetEnabled(before);
-        gui().BtnLabel(0).SetEnabled(before);
+        SetEnabled(kOptimizeButton, before);
         Game({Cfg::Plain}, {}, /*withMods=*/false);
-        UpdateGameStatus(1);
+        UpdateGameStatus(view_, 1);
         EXPECT_EQ(item().ForeColor(), kGno);
-        EXPECT_EQ(enabled(0), before);
+        EXPECT_EQ(enabled(kOptimizeButton), before);
 
         CurrentGame.ShortcutParameters = "-w 3840";  // the shortcut alone is something to apply
-        gui().BtnImageBox(0).SetEnabled(false);
-        gui().BtnLabel(0).SetEnabled(false);
-        UpdateGameStatus(1);
-        EXPECT_TRUE(enabled(0));
+        SetEnabled(kOptimizeButton, false);
+        UpdateGameStatus(view_, 1);
+        EXPECT_TRUE(enabled(kOptimizeButton));
     }
 }
 
 TEST_F(GameStatus, WildcardOnlyGameKeepsItsColour)
 {
     Game({Cfg::MultipleBackedUp});
-    UpdateGameStatus(1);
+    UpdateGameStatus(view_, 1);
     EXPECT_EQ(item().ForeColor(), kDefault);
     EXPECT_TRUE(item().Checked());
     EXPECT_TRUE(item().Bold());
-    EXPECT_EQ(gui().StatusLbl.Caption(), "before");
-    EXPECT_FALSE(enabled(0));
+    EXPECT_EQ(view_.statusText, "before");
+    EXPECT_FALSE(enabled(kOptimizeButton));
 
     // Already optimized: its backed-up matches let it be optimized again.
     item().SetForeColor(kGo);
-    UpdateGameStatus(1);
+    UpdateGameStatus(view_, 1);
     EXPECT_EQ(item().ForeColor(), kGo);
-    EXPECT_EQ(gui().StatusLbl.Caption(), StatusTextOptimized);
-    EXPECT_TRUE(enabled(0));
+    EXPECT_EQ(view_.statusText, StatusTextOptimized);
+    EXPECT_TRUE(enabled(kOptimizeButton));
 }
 
 TEST_F(GameStatus, NotDetectedGame)
 {
     item().SetChecked(true);
     item().SetBold(true);
-    gui().BtnImageBox(0).SetEnabled(true);
-    gui().BtnImageBox(4).SetVisible(false);
+    SetEnabled(kOptimizeButton, true);
+    view_.visible[kViewButton] = false;
     CurrentGame = GameRecipe();
     CurrentGame.CfgFiles.resize(1);
-    UpdateGameStatus(1);
+    UpdateGameStatus(view_, 1);
     EXPECT_EQ(item().ForeColor(), kGnd);
     EXPECT_FALSE(item().Checked());
     EXPECT_FALSE(item().Bold());
-    EXPECT_EQ(gui().StatusLbl.Caption(), StatusTextNotDetected);
-    EXPECT_FALSE(enabled(0) || enabled(1));
-    EXPECT_TRUE(visible(4) && enabled(4));
+    EXPECT_EQ(view_.statusText, StatusTextNotDetected);
+    EXPECT_FALSE(enabled(kOptimizeButton) || enabled(kRestoreButton));
+    EXPECT_TRUE(visible(kViewButton) && enabled(kViewButton));
 }
 
 TEST_F(GameStatus, NativeSupportGame)
 {
-    gui().BtnImageBox(5).SetVisible(false);
-    gui().BtnLabel(5).SetVisible(false);
+    view_.visible[kHowToButton] = false;
     Game({Cfg::BackedUp});
     CurrentGame.NativeWideframeSupport = true;
-    UpdateGameStatus(1);
+    UpdateGameStatus(view_, 1);
     EXPECT_EQ(item().ForeColor(), kGhnws);
-    EXPECT_EQ(gui().StatusLbl.Caption(), StatusTextNativeSupport);
-    EXPECT_FALSE(gui().ResListBox.Enabled() || gui().ResListBox.Visible());
-    for (int b = 0; b <= 4; ++b) EXPECT_FALSE(enabled(b) || visible(b)) << b;
-    for (int b = 5; b <= 7; ++b) EXPECT_TRUE(enabled(b)) << b;
-    EXPECT_TRUE(visible(6) && visible(7));
-    EXPECT_FALSE(visible(5));            // the how-to button's visibility is not touched
+    EXPECT_EQ(view_.statusText, StatusTextNativeSupport);
+    EXPECT_FALSE(view_.resolutionListShown);
+    for (ButtonIndex b : {kOptimizeButton, kRestoreButton, kBrowseButton, kSearchButton, kViewButton})
+        EXPECT_FALSE(enabled(b) || visible(b)) << b;
+    for (ButtonIndex b : {kHowToButton, kWebSiteButton, kCloseButton}) EXPECT_TRUE(enabled(b)) << b;
+    EXPECT_TRUE(visible(kWebSiteButton) && visible(kCloseButton));
+    EXPECT_FALSE(visible(kHowToButton));  // the how-to button's visibility is not touched
     EXPECT_FALSE(item().Checked());      // nor the check mark
 }
 
@@ -217,20 +211,19 @@ TEST_F(GameStatus, StatusLineTakesTheFirstEqualColour)
 {
     GNO_Color = kGo;  // a skin that gives two states one colour
     Game({Cfg::Plain});
-    UpdateGameStatus(1);
-    EXPECT_EQ(gui().StatusLbl.Caption(), StatusTextOptimized);
+    UpdateGameStatus(view_, 1);
+    EXPECT_EQ(view_.statusText, StatusTextOptimized);
 }
 
 TEST_F(GameStatus, BadFileNameShowsConfigurationNotFound)
 {
-    gui().BtnImageBox(0).SetEnabled(true);
-    gui().BtnLabel(0).SetEnabled(true);
+    SetEnabled(kOptimizeButton, true);
     Game({Cfg::Plain});
     CurrentGame.CfgFiles[0].Path = CurrentGame.GameFolder + "\\bad|name.ini";
-    UpdateGameStatus(1);
+    UpdateGameStatus(view_, 1);
     EXPECT_EQ(item().ForeColor(), kGcnf);
-    EXPECT_EQ(gui().StatusLbl.Caption(), StatusTextCfgNotFound);
-    EXPECT_FALSE(enabled(0) || enabled(1));
+    EXPECT_EQ(view_.statusText, StatusTextCfgNotFound);
+    EXPECT_FALSE(enabled(kOptimizeButton) || enabled(kRestoreButton));
     EXPECT_EQ(GetGameDetectionColour(), "RED");
 }
 

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/GUI.h"
+#include "recipes/GameRecipe.h"
+#include "recipes/GameStatus.h"
 #include "support/FormsTestUtil.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,4 +140,89 @@ TEST(MainWindow, AMouseMoveOverAControlWithATipShowsTheTip)
     EXPECT_TRUE(shown);
     EXPECT_EQ(ti.uId, reinterpret_cast<UINT_PTR>(gui.GameList.hWnd()));
     gui.Unload();
+}
+
+// The main window as the engine's view: what the engine tells it lands on
+// its own controls, a button's picture and caption together.
+TEST(MainWindowView, StatusPathAndResolutionListGoToTheirControls)
+{
+    GUI& gui = GUIForm();
+    mOptimize::GameView& view = gui;
+    EXPECT_EQ(&view.GameListView(), &gui.GameList);
+
+    view.SetPathColour(0x00C00000);
+    view.SetPathCaption("C:\\Games\\Racer");
+    view.SetStatusLine(0x0000C000, "Game has been optimized");
+    EXPECT_EQ(gui.PathLbl.ForeColor(), 0x00C00000u);
+    EXPECT_EQ(gui.PathLbl.Caption(), "C:\\Games\\Racer");
+    EXPECT_EQ(gui.StatusLbl.BackColor(), 0x0000C000u);
+    EXPECT_EQ(gui.StatusLbl.Caption(), "Game has been optimized");
+
+    gui.ResListBox.Clear();
+    EXPECT_EQ(view.SelectedResolution(), std::nullopt);
+    gui.ResListBox.Add("3840x1024");
+    gui.ResListBox.Add("5760x1200").SetSelected(true);
+    EXPECT_EQ(view.SelectedResolution(), std::optional<std::string>("5760x1200"));
+
+    gui.ResListBox.SetEnabled(true);
+    gui.ResListBox.SetVisible(true);
+    view.HideResolutionList();
+    EXPECT_FALSE(gui.ResListBox.Enabled());
+    EXPECT_FALSE(gui.ResListBox.Visible());
+    gui.ResListBox.SetEnabled(true);
+    gui.ResListBox.SetVisible(true);
+    gui.ResListBox.Clear();
+    view.SetPathCaption("");
+}
+
+TEST(MainWindowView, ButtonsChangeTheirPictureAndCaptionTogether)
+{
+    GUI& gui = GUIForm();
+    mOptimize::GameView& view = gui;
+    using mOptimize::ButtonIndex;
+    for (int b = 0; b < GUI::kButtonCount; ++b) {
+        const ButtonIndex button = static_cast<ButtonIndex>(b);
+        view.SetButtonEnabled(button, false);
+        view.SetButtonVisible(button, false);
+        EXPECT_FALSE(gui.BtnImageBox(b).Enabled() || gui.BtnLabel(b).Enabled()) << b;
+        EXPECT_FALSE(gui.BtnImageBox(b).Visible() || gui.BtnLabel(b).Visible()) << b;
+        for (int other = 0; other < GUI::kButtonCount; ++other) {
+            if (other == b) continue;
+            EXPECT_TRUE(gui.BtnImageBox(other).Enabled() && gui.BtnLabel(other).Visible()) << b << " " << other;
+        }
+        view.SetButtonEnabled(button, true);
+        view.SetButtonVisible(button, true);
+        EXPECT_TRUE(gui.BtnImageBox(b).Enabled() && gui.BtnLabel(b).Enabled()) << b;
+        EXPECT_TRUE(gui.BtnImageBox(b).Visible() && gui.BtnLabel(b).Visible()) << b;
+    }
+}
+
+// The engine's status update on the main window: the game's item, both
+// labels and the buttons, as the engine decides them.
+TEST(MainWindowView, TheEnginesStatusShowsOnTheWindow)
+{
+    GUI& gui = GUIForm();
+    mOptimize::GO_Color = 0x0000C000;
+    mOptimize::GND_Color = 0x00808080;
+    gui.GameList.Clear();
+    gui.GameList.Add("Racer").SetChecked(true);
+    gui.SetButtonEnabled(mOptimize::kOptimizeButton, true);
+    gui.SetButtonVisible(mOptimize::kViewButton, false);
+    mOptimize::CurrentGame = GameRecipe();  // not found
+    mOptimize::CurrentGame.GameName = "Racer";
+    mOptimize::UpdateGameStatus(gui, 1);
+    EXPECT_EQ(gui.GameList.Item(1).ForeColor(), 0x00808080u);
+    EXPECT_FALSE(gui.GameList.Item(1).Checked());
+    EXPECT_EQ(gui.PathLbl.ForeColor(), 0x00808080u);
+    EXPECT_EQ(gui.StatusLbl.BackColor(), 0x00808080u);
+    EXPECT_EQ(gui.StatusLbl.Caption(), mOptimize::StatusTextNotDetected);
+    EXPECT_FALSE(gui.BtnImageBox(mOptimize::kOptimizeButton).Enabled());
+    EXPECT_FALSE(gui.BtnLabel(mOptimize::kOptimizeButton).Enabled());
+    EXPECT_TRUE(gui.BtnImageBox(mOptimize::kViewButton).Visible() && gui.BtnLabel(mOptimize::kViewButton).Visible());
+    for (int b = 0; b < GUI::kButtonCount; ++b) {
+        gui.SetButtonEnabled(static_cast<mOptimize::ButtonIndex>(b), true);
+        gui.SetButtonVisible(static_cast<mOptimize::ButtonIndex>(b), true);
+    }
+    gui.GameList.Clear();
+    mOptimize::CurrentGame = GameRecipe();
 }

@@ -1,9 +1,9 @@
-// The message catalogue: texts built from the current game and the game list.
+// The message catalogue: texts built from the current game and the game
+// list's selected item.
 #include <gtest/gtest.h>
 
-#include "mainwindow/GUI.h"
 #include "recipes/GameRecipe.h"
-#include "services/Messages.h"
+#include "recipes/Messages.h"
 
 using mFunctions::GetMessageText;
 
@@ -49,15 +49,11 @@ TEST(Messages, TextsNameTheCurrentGame)
 
 TEST(Messages, WrongExecutableNamesTheSelectedItemAndTheExpectedFile)
 {
-    forms::ListView& list = GUIForm().GameList;
-    list.Clear();
-    list.Add("Racer Deluxe");
-    list.SetSelectedIndex(1);
     mOptimize::CurrentGame = GameRecipe();
     mOptimize::CurrentGame.GameExe = "racer.exe";
-    EXPECT_EQ(GetMessageText(2), "This is not the correct 'exe' file for 'Racer Deluxe'. \r\n"
-                                 "Please find the 'racer.exe' file.");
-    list.Clear();
+    EXPECT_EQ(GetMessageText(2, "Racer Deluxe"), "This is not the correct 'exe' file for 'Racer Deluxe'. \r\n"
+                                                 "Please find the 'racer.exe' file.");
+    // Nothing selected.
     EXPECT_TRUE(StartsWith(GetMessageText(2), "This is not the correct 'exe' file for ''. \r\n"));
 }
 

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-#include "mainwindow/GUI.h"
 #include "recipes/Backup.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/GameStatus.h"
@@ -112,7 +111,7 @@ TEST_P(OptimizeRoundTrip, OptimizeThenRestoreLeavesEverythingAsItWas) {
     EXPECT_EQ(fstest::ReadBytes(Backup(path)), c.bytes);
     EXPECT_EQ(regtest::RawRead(lm, lmSub, "Width", view)->bytes, Dword(3840));
     EXPECT_TRUE(FileSystem::FileExists(g.ShortcutPath()));
-    EXPECT_EQ(GUIForm().StatusLbl.Caption(), StatusTextOptimized);
+    EXPECT_EQ(g.View().statusText, StatusTextOptimized);
     cPrivateProfile ini;
     EXPECT_EQ(ini.GetIniStringValue(g.Box().ModsFolder() + g.Name() + ".txt", "GAMERES", "RES"), "3840x1024");
 
@@ -178,7 +177,7 @@ TEST_P(OptimizeRoundTripNewValues, ValuesThatDidNotExistAreRemovedByTheRestore) 
     EXPECT_EQ(deleted, (std::vector<std::wstring>{L"", L"Res", L"Width"}));
 
     // A second optimize (Restore enabled) keeps the backups as they are.
-    GUIForm().BtnImageBox(1).SetEnabled(true);
+    g.View().SetButtonEnabled(kRestoreButton, true);
     g.Optimize();
     EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
 
@@ -202,19 +201,23 @@ TEST(Optimize, WithoutConfirmationNothingChangesButTheButtonsAreDisabled) {
     TestGame g("NoConfirm");
     const std::string path = g.AddFile("a.cfg", "Width=1024\r\n");
     g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=3840"}));
-    GUI& gui = GUIForm();
-    gui.StatusLbl.SetCaption("before");
-    gui.BtnImageBox(0).SetEnabled(true);
-    gui.BtnImageBox(1).SetEnabled(true);
+    enginetest::RecordingGameView& view = g.View();
+    view.statusText = "before";
+    view.SetButtonEnabled(kOptimizeButton, true);
+    view.SetButtonEnabled(kRestoreButton, true);
+    view.buttonCalls.clear();
     formstest::ScopedMessageBoxes boxes(forms::vbYes);
-    ConfirmResult = false;
-    StartOptimization();
+    const RunOutcome outcome = StartOptimization(view, /*confirmed=*/false);
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
     EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
-    EXPECT_EQ(gui.StatusLbl.Caption(), "before");
-    EXPECT_FALSE(gui.BtnImageBox(0).Enabled());
-    EXPECT_FALSE(gui.BtnImageBox(1).Enabled());
+    EXPECT_EQ(view.statusText, "before");
+    EXPECT_FALSE(outcome.changed);
+    EXPECT_TRUE(outcome.problems.empty());
+    // Restore, then Optimize.
+    EXPECT_EQ(view.buttonCalls, (std::vector<std::string>{"enable 1 off", "enable 0 off"}));
+    EXPECT_FALSE(view.Enabled(kOptimizeButton));
+    EXPECT_FALSE(view.Enabled(kRestoreButton));
 }
 
 TEST(Optimize, EveryFileWithoutABackupGetsOneAndNoBackupIsReplaced) {
@@ -228,7 +231,7 @@ TEST(Optimize, EveryFileWithoutABackupGetsOneAndNoBackupIsReplaced) {
 
     // Optimizing again (Restore now enabled) with a second file added to the
     // recipe: the first backup stays as it was, the second file gets its own.
-    GUIForm().BtnImageBox(1).SetEnabled(true);
+    g.View().SetButtonEnabled(kRestoreButton, true);
     g.Load(Recipe().Cfg("CFG.1", "a.ini", {"Width=2560"}).Cfg("CFG.2", "a.cfg", {"Height=1024"}));
     g.Optimize();
     EXPECT_TRUE(OtherBoxes(boxes).empty());
@@ -262,11 +265,14 @@ TEST(Optimize, AFileHeldOpenByAnotherProgramIsLeftAsItWasAndReported) {
         HANDLE h = CreateFileA(locked.c_str(), GENERIC_READ, lock.share, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         formstest::ScopedMessageBoxes boxes(forms::vbNo);
-        g.Optimize();
+        const RunOutcome outcome = g.Optimize();
         CloseHandle(h);
         std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
         ASSERT_EQ(told.size(), 1u) << lock.what;
         EXPECT_EQ(told[0].Title, "PNT - Error Msg");
+        EXPECT_EQ(told[0].Text, ProblemReportText("The game was optimized only in part:", outcome.problems));
+        ASSERT_EQ(outcome.problems.size(), 1u);
+        EXPECT_TRUE(Contains(outcome.problems[0], locked));
         EXPECT_TRUE(Contains(told[0].Text, locked)) << told[0].Text;
         EXPECT_FALSE(Contains(told[0].Text, other)) << told[0].Text;
         EXPECT_EQ(fstest::ReadBytes(locked), "Width=1024\n") << lock.what;
@@ -294,7 +300,7 @@ TEST(Optimize, AFileWhoseBackupCannotBeMadeIsNotRewritten) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(Contains(told[0].Text, path) && Contains(told[0].Text, Backup(path))) << told[0].Text;
     EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
-    EXPECT_NE(GUIForm().StatusLbl.Caption(), StatusTextOptimized);
+    EXPECT_NE(g.View().statusText, StatusTextOptimized);
     RemoveDirectoryA(Backup(path).c_str());
 }
 
@@ -335,7 +341,7 @@ TEST(Optimize, AUtf16FileIsLeftUnchangedAndTheStatusDoesNotClaimOptimized) {
     const std::string bytes = Utf16(L"[Video]\r\nWidth=1024\r\n");
     const std::string path = g.AddFile("wide.ini", bytes);
     g.Load(Recipe().Cfg("CFG.1", "wide.ini", {"Width=3840"}));
-    GUIForm().StatusLbl.SetCaption("");
+    g.View().statusText = "";
     formstest::ScopedMessageBoxes boxes(forms::vbNo);
     g.Optimize();
     std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
@@ -343,7 +349,7 @@ TEST(Optimize, AUtf16FileIsLeftUnchangedAndTheStatusDoesNotClaimOptimized) {
     EXPECT_TRUE(Contains(told[0].Text, path) && Contains(told[0].Text, "UTF-16")) << told[0].Text;
     EXPECT_EQ(fstest::ReadBytes(path), bytes);
     EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
-    EXPECT_NE(GUIForm().StatusLbl.Caption(), StatusTextOptimized);
+    EXPECT_NE(g.View().statusText, StatusTextOptimized);
 }
 
 TEST(Optimize, AUtf16IniIsWrittenByTheIniMethodInItsOwnEncodingAndRestored) {
@@ -361,7 +367,7 @@ TEST(Optimize, AUtf16IniIsWrittenByTheIniMethodInItsOwnEncodingAndRestored) {
     EXPECT_NE(text.find(L"Width=3840"), std::wstring::npos);
     EXPECT_NE(text.find(L"Name=Caf\u00E9"), std::wstring::npos);
     EXPECT_EQ(fstest::ReadBytes(Backup(path)), bytes);
-    EXPECT_EQ(GUIForm().StatusLbl.Caption(), StatusTextOptimized);
+    EXPECT_EQ(g.View().statusText, StatusTextOptimized);
     g.Restore(boxes);
     EXPECT_TRUE(OtherBoxes(boxes).empty());
     EXPECT_EQ(fstest::ReadBytes(path), bytes);
@@ -371,15 +377,16 @@ TEST(Optimize, AMissingFileTheMethodCannotWorkOnIsNotCalledOptimized) {
     TestGame g("MissingXml");
     g.Load(Recipe().Cfg("CFG.1", "prefs.xml", {"//Settings/Display[@Width]=3840"}));
     const std::string path = CurrentGame.CfgFiles.at(0).Path;
-    GUIForm().StatusLbl.SetCaption("");
+    g.View().statusText = "";
     formstest::ScopedMessageBoxes boxes(forms::vbNo);
-    g.Optimize();
+    const RunOutcome outcome = g.Optimize();
     std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back().Title, "PNT - Error Msg");
     EXPECT_TRUE(Contains(told.back().Text, "not optimized") && Contains(told.back().Text, path)) << told.back().Text;
-    EXPECT_NE(GUIForm().StatusLbl.Caption(), StatusTextOptimized);
-    EXPECT_NE(GUIForm().GameList.SelectedItem()->ForeColor(), GO_Color);
+    EXPECT_FALSE(outcome.changed);
+    EXPECT_NE(g.View().statusText, StatusTextOptimized);
+    EXPECT_NE(g.View().GameListView().SelectedItem()->ForeColor(), GO_Color);
 }
 
 // A wildcard entry follows the folder: a file that appears after the
@@ -447,10 +454,18 @@ TEST(Restore, AFileThatIsGoneComesBackFromItsBackup) {
     formstest::ScopedMessageBoxes boxes(forms::vbNo);
     g.Optimize();
     ASSERT_TRUE(DeleteFileA(path.c_str()));
-    g.Restore(boxes);
+    g.View().pathCaption = g.Folder();
+    const int refreshes = g.View().refreshes;
+    const RunOutcome outcome = g.Restore(boxes);
     EXPECT_TRUE(OtherBoxes(boxes).empty());
     EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\n\xE9");
     EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
+    EXPECT_TRUE(outcome.changed && outcome.problems.empty());
+    // The window shows the restored game: path cleared, then refreshed once.
+    EXPECT_EQ(g.View().pathCaption, "");
+    EXPECT_EQ(g.View().refreshes, refreshes + 1);
+    EXPECT_EQ(g.View().statusText, StatusTextNotOptimized);
+    EXPECT_FALSE(g.View().Enabled(kRestoreButton));
 }
 
 TEST(Restore, AFileThatCannotBeReplacedKeepsItsBackupForALaterRestore) {
@@ -462,11 +477,14 @@ TEST(Restore, AFileThatCannotBeReplacedKeepsItsBackupForALaterRestore) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     boxes.Clear();
-    g.Restore(boxes);
+    const RunOutcome outcome = g.Restore(boxes);
     CloseHandle(h);
     std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(Contains(told[0].Text, path)) << told[0].Text;
+    // The same one report, titled as the optimize's.
+    EXPECT_EQ(told[0].Title, "PNT - Error Msg");
+    EXPECT_EQ(told[0].Text, ProblemReportText("Not everything could be restored:", outcome.problems));
     EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\n");
     EXPECT_EQ(fstest::ReadBytes(Backup(path)), "Width=1024\n");
 
@@ -484,8 +502,11 @@ TEST(Restore, AnsweredNoChangesNothing) {
     formstest::ScopedMessageBoxes boxes(forms::vbNo);
     g.Optimize();
     boxes.Clear();
-    RestoreOriginalFiles();
+    const int refreshes = g.View().refreshes;
+    const RunOutcome outcome = RestoreOriginalFiles(g.View());
     ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_FALSE(outcome.changed);
+    EXPECT_EQ(g.View().refreshes, refreshes);
     EXPECT_EQ(boxes.Last().Title, "Restore Original Cfg Files");
     EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\n");
     EXPECT_EQ(fstest::ReadBytes(Backup(path)), "Width=1024\n");

@@ -1,6 +1,5 @@
 #include "support/OptimizeFixture.h"
 
-#include "mainwindow/GUI.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/Optimize.h"
 #include "recipes/RecipeReader.h"
@@ -51,9 +50,6 @@ TestGame::TestGame(const std::string& tag, const std::string& exe)
 
 TestGame::~TestGame() {
     mOptimize::CurrentGame = GameRecipe();
-    GUI& gui = GUIForm();
-    gui.GameList.Clear();
-    gui.ResListBox.Clear();
 }
 
 std::string TestGame::AddFile(const std::string& relPath, const std::string& bytes) {
@@ -74,11 +70,9 @@ void TestGame::Load(recipetest::Recipe recipe, bool view64) {
     recipe.Info("GAMELOC", loc).Info("GAMEEXE", exe_).Info("SHORTCUTNAME", name_);
     box_.WriteRecipe(name_, recipe);
     Reload();
-    GUI& gui = GUIForm();
-    gui.GameList.Clear();
-    gui.GameList.Add(name_).SetSelected(true);
-    gui.ResListBox.Clear();
-    gui.ResListBox.Add("3840x1024").SetSelected(true);
+    view_.GameListView().Clear();
+    view_.GameListView().Add(name_).SetSelected(true);
+    view_.selectedResolution = "3840x1024";
     mOptimize::SelectedGameName = name_;
 }
 
@@ -88,15 +82,15 @@ void TestGame::Reload() {
     mOptimize::Use64BitRegView = view64_ ? 1 : 0;
 }
 
-void TestGame::Optimize() {
-    mOptimize::ConfirmResult = true;
-    mOptimize::StartOptimization();
+mOptimize::RunOutcome TestGame::Optimize() {
+    return mOptimize::StartOptimization(view_, /*confirmed=*/true);
 }
 
-void TestGame::Restore(formstest::ScopedMessageBoxes& boxes) {
+mOptimize::RunOutcome TestGame::Restore(formstest::ScopedMessageBoxes& boxes) {
     boxes.Answer(forms::vbYes);
-    mOptimize::RestoreOriginalFiles();
+    mOptimize::RunOutcome outcome = mOptimize::RestoreOriginalFiles(view_);
     mOptimize::Use64BitRegView = view64_ ? 1 : 0;
+    return outcome;
 }
 
 std::string TestGame::ShortcutPath() const {

@@ -1,8 +1,9 @@
 // A test game for the optimize and restore engine: a recipe sandbox with one
 // game folder, its configuration files written byte for byte, registry keys
 // of the game's own below the sandbox's test keys (both views), the recipe
-// read into CurrentGame and the main window's lists set up as a user leaves
-// them before pressing Optimize (game and resolution selected).
+// read into CurrentGame and a recording view of the game set up as a user
+// leaves the main window before pressing Optimize (game and resolution
+// selected).
 #pragma once
 
 #include <windows.h>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "recipes/Problems.h"
 #include "support/RecipeFixture.h"
+#include "support/RecordingGameView.h"
 #include "support/RegTestUtil.h"
 
 namespace optimizetest {
@@ -42,9 +45,12 @@ public:
     // (created, in the given view for HKLM); answers its whole key path.
     std::string MakeKey(bool machine, const std::string& relKey, REGSAM view);
 
+    // What the engine showed of this game.
+    enginetest::RecordingGameView& View() { return view_; }
+
     // Writes the recipe (GAMELOC through an HKCU value naming the folder,
     // GAMEEXE added), reads it into CurrentGame with Use64BitRegView = view64
-    // and selects the game and a resolution in the main window.
+    // and selects the game and a resolution in the view.
     void Load(recipetest::Recipe recipe, bool view64 = false);
 
     // Reads the recipe again into CurrentGame (keeping the view).
@@ -52,9 +58,9 @@ public:
 
     // Presses Optimize after Yes in the confirmation (the engine's boxes are
     // answered by the caller's ScopedMessageBoxes).
-    void Optimize();
+    mOptimize::RunOutcome Optimize();
     // Presses Restore and answers its question Yes (queued on boxes).
-    void Restore(formstest::ScopedMessageBoxes& boxes);
+    mOptimize::RunOutcome Restore(formstest::ScopedMessageBoxes& boxes);
 
     // The desktop shortcut of this game (stem = the game's name).
     std::string ShortcutPath() const;
@@ -65,6 +71,7 @@ private:
     std::string folder_;
     std::string exe_;
     bool view64_ = false;
+    enginetest::RecordingGameView view_;
 };
 
 }  // namespace optimizetest

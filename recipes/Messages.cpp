@@ -1,8 +1,7 @@
-#include "services/Messages.h"
+#include "recipes/Messages.h"
 
 #include <initializer_list>
 
-#include "mainwindow/GUI.h"
 #include "recipes/GameRecipe.h"
 
 namespace mFunctions {
@@ -23,15 +22,9 @@ std::string JoinLines(std::initializer_list<std::string> lines)
     return text;
 }
 
-std::string SelectedGameListText()
-{
-    forms::ListItem* item = GUIForm().GameList.SelectedItem();
-    return item ? item->Text() : std::string();
-}
-
 } // namespace
 
-std::string GetMessageText(std::int16_t n)
+std::string GetMessageText(std::int16_t n, const std::string& selectedGame)
 {
     const std::string& name = mOptimize::CurrentGame.GameName;
     switch (n) {
@@ -39,7 +32,7 @@ std::string GetMessageText(std::int16_t n)
         return JoinLines({"Missing game EXE name in : '" + name + ".txt'", "",
                           "PNT will continue to run, but you will not be able to", "optimize this game."});
     case 2:
-        return JoinLines({"This is not the correct 'exe' file for '" + SelectedGameListText() + "'. ",
+        return JoinLines({"This is not the correct 'exe' file for '" + selectedGame + "'. ",
                           "Please find the '" + mOptimize::CurrentGame.GameExe + "' file."});
     case 3:
         return JoinLines({"A game configuration file could not be found!", "",
