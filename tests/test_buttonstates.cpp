@@ -98,7 +98,8 @@ TEST(ButtonStates, AnIndexOutsideTheButtonsChangesNothing)
         EXPECT_FALSE(SetButtonState(gui, bad, 0, false));
         EXPECT_FALSE(SetButtonState(gui, bad, 1, false));
     }
-    for (int i = 0; i < SkinnedWindow::kButtonCount; ++i) EXPECT_TRUE(LookOf(gui, i) == (ButtonLook{true, true, true, true}));
+    for (int i = 0; i < SkinnedWindow::kButtonCount; ++i)
+        EXPECT_TRUE(LookOf(gui, i) == (ButtonLook{true, true, true, true})) << i;
 }
 
 TEST(ButtonStates, ADisabledButtonCanBeNeitherPressedNorReleased)

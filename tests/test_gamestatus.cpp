@@ -2,6 +2,8 @@
 // main window: colours, check mark, status line and buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "recipes/Backup.h"
 #include "recipes/GameStatus.h"
 #include "support/RecipeFixture.h"
@@ -204,6 +206,10 @@ TEST_F(GameStatus, NativeSupportGame)
     for (ButtonIndex b : {kHowToButton, kWebSiteButton, kCloseButton}) EXPECT_TRUE(enabled(b)) << b;
     EXPECT_TRUE(visible(kWebSiteButton) && visible(kCloseButton));
     EXPECT_FALSE(visible(kHowToButton));  // the how-to button's visibility is not touched
+    // Every button is disabled or enabled before any is hidden or shown.
+    const std::vector<std::string> calls = view_.buttonCalls;
+    const auto firstShow = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c[0] == 's'; });
+    EXPECT_EQ(std::count_if(firstShow, calls.end(), [](const std::string& c) { return c[0] == 'e'; }), 0);
     EXPECT_FALSE(item().Checked());      // nor the check mark
 }
 
