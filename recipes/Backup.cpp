@@ -14,26 +14,14 @@ namespace {
 
 using pnt::TrimBlanks;
 
-// File names on Windows compare without regard to letter case.
-bool SameFileName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
+using FileSystem::SameFileName;
 
 // True when a file of path's folder other than path itself has the same
 // classic backup name. Those files share the first characters of path's
 // name, so one listing of "<folder><shared part>*" finds them all.
 bool AnotherFileClaims(const std::string& path, const std::string& classic)
 {
-    const std::size_t slash = path.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string folder = FileSystem::FolderOf(path);
     const std::string name = path.substr(folder.size());
     const std::string shared = name.size() > 3 ? name.substr(0, name.size() - 3) : std::string();
 

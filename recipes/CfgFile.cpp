@@ -1,5 +1,6 @@
 #include "recipes/CfgFile.h"
 
+#include "services/FileSystem.h"
 #include "services/Handles.h"
 #include "services/Shared.h"
 #include "services/Text.h"
@@ -200,13 +201,6 @@ std::string FullPathOf(const std::string& path)
     return std::string(buffer, len);
 }
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(),
-                                                  static_cast<int>(a.size()), b.data(),
-                                                  static_cast<int>(b.size())) == CSTR_EQUAL;
-}
-
 bool Fail(CfgWriteError* error, DWORD code, const char* what)
 {
     if (error) {
@@ -300,10 +294,8 @@ CfgLines ReadCfgFileLines(const std::string& path, std::string& lineEnding, std:
 bool WriteCfgFileLines(const std::string& path, const CfgLines& lines, CfgWriteError* error)
 {
     const std::string full = FullPathOf(path);
-    const size_t slash = full.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
-    const std::string temp = folder + kCfgTempFileName;
-    if (SameTextIgnoringCase(temp, full))
+    const std::string temp = FileSystem::FolderOf(full) + kCfgTempFileName;
+    if (FileSystem::SameFileName(temp, full))
         return Fail(error, ERROR_INVALID_NAME, "the file has the name of the temporary rewrite file");
 
     SetLastError(0);
@@ -314,41 +306,12 @@ bool WriteCfgFileLines(const std::string& path, const CfgLines& lines, CfgWriteE
     // A temporary file left by an earlier run is overwritten, whatever its
     // attributes.
     SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-    SetLastError(0);
-    pnt::UniqueFile out(CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out) return Fail(error, GetLastError(), "the temporary file could not be created");
+    FileSystem::FlushedFileWriter out(temp);
+    if (!out.IsOpen()) return Fail(error, out.Error(), "the temporary file could not be created");
 
     // Unchanged lines go out straight from the buffer they were read into.
-    bool written = true;
-    DWORD code = 0;
-    lines.ForEachPiece([&](const char* data, size_t size) {
-        while (written && size > 0) {
-            DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 24));
-            DWORD done = 0;
-            SetLastError(0);
-            if (!WriteFile(out.get(), data, chunk, &done, nullptr) || done != chunk) {
-                code = GetLastError();
-                written = false;
-            }
-            data += chunk;
-            size -= chunk;
-        }
-    });
-    SetLastError(0);
-    if (written && !FlushFileBuffers(out.get())) {
-        code = GetLastError();
-        written = false;
-    }
-    SetLastError(0);
-    if (!CloseHandle(out.release()) && written) {
-        code = GetLastError();
-        written = false;
-    }
-    if (!written) {
-        DeleteFileA(temp.c_str());
-        return Fail(error, code, "the temporary file could not be written");
-    }
+    lines.ForEachPiece([&](const char* data, size_t size) { out.Write(data, size); });
+    if (!out.Finish()) return Fail(error, out.Error(), "the temporary file could not be written");
 
     // Archive only, so a read-only, hidden or system file can be replaced.
     const bool attributesChanged = oldAttributes != INVALID_FILE_ATTRIBUTES &&
@@ -358,15 +321,13 @@ bool WriteCfgFileLines(const std::string& path, const CfgLines& lines, CfgWriteE
     if (attributesChanged) {
         SetLastError(0);
         if (!SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_ARCHIVE)) {
-            code = GetLastError();
+            const DWORD code = GetLastError();
             DeleteFileA(temp.c_str());
             return Fail(error, code, "the file's attributes could not be changed");
         }
     }
 
-    SetLastError(0);
-    if (!MoveFileExA(temp.c_str(), full.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        code = GetLastError();
+    if (const DWORD code = FileSystem::MoveOverTarget(temp, full)) {
         if (attributesChanged) SetFileAttributesA(full.c_str(), oldAttributes);
         DeleteFileA(temp.c_str());
         return Fail(error, code, "the file could not be replaced (it may be in use)");

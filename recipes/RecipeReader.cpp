@@ -41,12 +41,12 @@ bool ContainsNoCase(const std::string& text, const std::string& needle)
     return UpperAscii(text).find(UpperAscii(needle)) != std::string::npos;
 }
 
-// A key path the registry class reads as a full path: a root name first and
-// no trailing "\". Anything else it would take relative to whatever root an
-// earlier call left behind, or answer with a message box.
+// A key path the registry class reads as a full path. Anything else it would
+// take relative to whatever root an earlier call left behind, or answer with
+// a message box.
 bool IsFullKeyPath(const std::string& keyPath)
 {
-    return !keyPath.empty() && keyPath.compare(0, 5, "HKEY_") == 0 && keyPath.back() != '\\';
+    return !keyPath.empty() && cRegistry::IsFullKeyPath(keyPath);
 }
 
 struct SearchBudget {
@@ -95,7 +95,7 @@ bool FindInstalledFile(const std::string& installFolder, const std::string& rela
     if (lastSlash == std::string::npos || lastSlash == 0 || installFolder.find(':') == std::string::npos ||
         relative.find(':') != std::string::npos || relative.compare(0, 3, "..\\") == 0)
         return false;
-    if (FileSystem::FolderExists(path.substr(0, path.rfind('\\')))) return false;
+    if (FileSystem::FolderExists(FileSystem::FolderOf(path))) return false;
     std::string folder = installFolder;
     if (folder.back() != '\\') folder += '\\';
     SearchBudget budget;
@@ -409,7 +409,7 @@ GameRecipe ReadRecipe(const std::string& file)
             FindFileInSubfolders(cfgPath);
 
             if (cfgPath.find("*.") != std::string::npos) {
-                const std::string folder = cfgPath.substr(0, cfgPath.rfind('\\') + 1);
+                const std::string folder = FileSystem::FolderOf(cfgPath);
                 std::vector<std::string> names = GetFileList(cfgPath);
                 if (names.empty()) continue;
                 const std::vector<std::string> mods = CfgMods(sections, path, section);

@@ -37,11 +37,14 @@ size_t LastSeparator(const std::string& path)
     return path.find_last_of("\\/");
 }
 
+// The most one WriteFile call is given: large buffers go out in pieces.
+constexpr size_t kMaxWriteChunk = size_t(1) << 24;
+
 bool WriteAll(HANDLE file, const void* data, size_t size)
 {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        DWORD chunk = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+        DWORD chunk = static_cast<DWORD>(size > kMaxWriteChunk ? kMaxWriteChunk : size);
         DWORD written = 0;
         if (!::WriteFile(file, p, chunk, &written, nullptr) || written == 0) return false;
         p += written;
@@ -110,12 +113,11 @@ bool RenameFile(const std::string& oldPath, const std::string& newPath)
 
 // ---- directory listing ----
 
-DirListing::~DirListing() { Close(); }
+DirListing::~DirListing() = default;
 
 void DirListing::Close()
 {
-    if (find_ != INVALID_HANDLE_VALUE) ::FindClose(find_);
-    find_ = INVALID_HANDLE_VALUE;
+    find_.reset();
 }
 
 bool DirListing::Accept(const WIN32_FIND_DATAA& data) const
@@ -154,17 +156,17 @@ std::string DirListing::First(const std::string& pattern, unsigned long attribut
     }
 
     WIN32_FIND_DATAA data{};
-    find_ = ::FindFirstFileA(p.c_str(), &data);
-    if (find_ == INVALID_HANDLE_VALUE) return std::string();
+    find_.reset(::FindFirstFileA(p.c_str(), &data));
+    if (!find_) return std::string();
     if (Accept(data)) return data.cFileName;
     return Next();
 }
 
 std::string DirListing::Next()
 {
-    if (find_ == INVALID_HANDLE_VALUE) return std::string();
+    if (!find_) return std::string();
     WIN32_FIND_DATAA data{};
-    while (::FindNextFileA(find_, &data)) {
+    while (::FindNextFileA(find_.get(), &data)) {
         if (Accept(data)) return data.cFileName;
     }
     Close();
@@ -224,20 +226,13 @@ std::vector<DriveInfo> Drives()
 
 // ---- text files ----
 
-TextStream::TextStream(TextStream&& other) noexcept
-    : file_(other.file_), unicode_(other.unicode_), failed_(other.failed_)
-{
-    other.file_ = INVALID_HANDLE_VALUE;
-}
-
 TextStream& TextStream::operator=(TextStream&& other) noexcept
 {
     if (this != &other) {
         Close();
-        file_ = other.file_;
+        file_ = std::move(other.file_);
         unicode_ = other.unicode_;
         failed_ = other.failed_;
-        other.file_ = INVALID_HANDLE_VALUE;
     }
     return *this;
 }
@@ -246,13 +241,13 @@ TextStream::~TextStream() { Close(); }
 
 bool TextStream::Write(const std::string& text)
 {
-    if (file_ == INVALID_HANDLE_VALUE) return false;
+    if (!file_) return false;
     bool ok;
     if (unicode_) {
         std::wstring w = ToWide(text);
-        ok = WriteAll(file_, w.data(), w.size() * sizeof(wchar_t));
+        ok = WriteAll(file_.get(), w.data(), w.size() * sizeof(wchar_t));
     } else {
-        ok = WriteAll(file_, text.data(), text.size());
+        ok = WriteAll(file_.get(), text.data(), text.size());
     }
     if (!ok) failed_ = true;
     return ok;
@@ -265,23 +260,21 @@ bool TextStream::WriteLine(const std::string& text)
 
 bool TextStream::Close()
 {
-    if (file_ == INVALID_HANDLE_VALUE) return false;
-    bool ok = ::CloseHandle(file_) != FALSE && !failed_;
-    file_ = INVALID_HANDLE_VALUE;
-    return ok;
+    if (!file_) return false;
+    // Closed here rather than by the owner: a failed close means lost data.
+    return ::CloseHandle(file_.release()) != FALSE && !failed_;
 }
 
 std::optional<TextStream> CreateTextFile(const std::string& path, bool overwrite, bool unicode)
 {
-    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                             overwrite ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
     TextStream stream;
-    stream.file_ = h;
+    stream.file_.reset(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                     overwrite ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!stream.file_) return std::nullopt;
     stream.unicode_ = unicode;
     if (unicode) {
         static const unsigned char bom[2] = {0xFF, 0xFE};
-        if (!WriteAll(h, bom, sizeof bom)) stream.failed_ = true;
+        if (!WriteAll(stream.file_.get(), bom, sizeof bom)) stream.failed_ = true;
     }
     return std::optional<TextStream>(std::move(stream));
 }
@@ -326,6 +319,73 @@ std::string FolderOf(const std::string& path)
     return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
 }
 
+bool SameFileName(const std::string& a, const std::string& b)
+{
+    const std::wstring wa = pnt::Widen(a), wb = pnt::Widen(b);
+    return ::CompareStringOrdinal(wa.data(), static_cast<int>(wa.size()), wb.data(), static_cast<int>(wb.size()),
+                                  TRUE) == CSTR_EQUAL;
+}
+
+FlushedFileWriter::FlushedFileWriter(const std::string& path) : path_(path)
+{
+    SetLastError(0);
+    file_.reset(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
+    if (file_)
+        created_ = true;
+    else
+        error_ = ::GetLastError();
+}
+
+FlushedFileWriter::~FlushedFileWriter()
+{
+    if (!finished_) Remove();
+}
+
+void FlushedFileWriter::Remove()
+{
+    // Only a file this writer created: one it could not open is not its own.
+    if (!created_) return;
+    file_.reset();
+    ::DeleteFileA(path_.c_str());
+    created_ = false;
+}
+
+bool FlushedFileWriter::Write(const char* data, size_t size)
+{
+    if (!file_ || error_) return false;
+    SetLastError(0);
+    if (WriteAll(file_.get(), data, size)) return true;
+    error_ = ::GetLastError();
+    if (!error_) error_ = ERROR_WRITE_FAULT;  // a write that stopped short without saying why
+    return false;
+}
+
+bool FlushedFileWriter::Finish()
+{
+    if (file_ && !error_) {
+        SetLastError(0);
+        if (!::FlushFileBuffers(file_.get())) error_ = ::GetLastError();
+    }
+    if (file_) {
+        SetLastError(0);
+        if (!::CloseHandle(file_.release()) && !error_) error_ = ::GetLastError();
+    }
+    const bool ok = error_ == 0;
+    if (!ok) Remove();
+    finished_ = true;
+    return ok;
+}
+
+DWORD MoveOverTarget(const std::string& tempPath, const std::string& path)
+{
+    SetLastError(0);
+    if (::MoveFileExA(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return ERROR_SUCCESS;
+    const DWORD code = ::GetLastError();
+    return code ? code : ERROR_GEN_FAILURE;
+}
+
 bool ReplaceFileAtomic(const std::string& tempPath, const std::string& path, bool keepTempOnFailure)
 {
     DWORD target = ::GetFileAttributesA(path.c_str());
@@ -333,8 +393,7 @@ bool ReplaceFileAtomic(const std::string& tempPath, const std::string& path, boo
     // A read-only or folder target is never replaced (the system refuses a
     // read-only one too, but not under every account).
     if (target == kNone || !(target & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        ok = ::MoveFileExA(tempPath.c_str(), path.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+        ok = MoveOverTarget(tempPath, path) == ERROR_SUCCESS;
     if (!ok && !keepTempOnFailure) ::DeleteFileA(tempPath.c_str());
     return ok;
 }
@@ -348,21 +407,16 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes)
     char temp[MAX_PATH + 16] = {};
     if (!::GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "pnt", 0, temp)) return false;
 
-    bool ok = false;
-    {
-        pnt::UniqueFile file(::CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file && WriteAll(file.get(), bytes.data(), bytes.size()) && ::FlushFileBuffers(file.get()))
-            ok = ::CloseHandle(file.release()) != FALSE;
+    FlushedFileWriter writer(temp);
+    writer.Write(bytes.data(), bytes.size());
+    if (!writer.Finish()) {
+        ::DeleteFileA(temp);  // the name the system reserved, also when it would not open
+        return false;
     }
-    if (ok && old != kNone) {
+    if (old != kNone) {
         DWORD keep = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
         ::SetFileAttributesA(temp, keep ? keep : FILE_ATTRIBUTE_NORMAL);
-    }
-    if (!ok) {
-        ::DeleteFileA(temp);
-        return false;
     }
     return ReplaceFileAtomic(temp, path, false);
 }

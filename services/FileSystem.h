@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "services/Handles.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -73,7 +75,7 @@ public:
 private:
     bool Accept(const WIN32_FIND_DATAA& data) const;
 
-    HANDLE find_ = INVALID_HANDLE_VALUE;
+    pnt::UniqueFind find_;
     unsigned long mask_ = 0;
     std::string namePattern_;  // the pattern's name part, for the program's own match
     bool noDotNames_ = false;  // name pattern ended in "."
@@ -110,21 +112,19 @@ std::vector<DriveInfo> Drives();
 class TextStream {
 public:
     TextStream() = default;
-    TextStream(TextStream&& other) noexcept;
+    TextStream(TextStream&& other) noexcept = default;
     TextStream& operator=(TextStream&& other) noexcept;
-    TextStream(const TextStream&) = delete;
-    TextStream& operator=(const TextStream&) = delete;
     ~TextStream();
 
     bool Write(const std::string& text);
     bool WriteLine(const std::string& text);
     // Closes the file; false when a write or the close failed.
     bool Close();
-    bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return file_.valid(); }
 
 private:
     friend std::optional<TextStream> CreateTextFile(const std::string&, bool, bool);
-    HANDLE file_ = INVALID_HANDLE_VALUE;
+    pnt::UniqueFile file_;
     bool unicode_ = false;
     bool failed_ = false;
 };
@@ -151,7 +151,51 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes);
 // keepTempOnFailure is set.
 bool ReplaceFileAtomic(const std::string& tempPath, const std::string& path, bool keepTempOnFailure = false);
 
-// The folder part of a path including its last "\" ("" when it has none).
+// The steps every atomic rewrite shares: the new content goes to a
+// temporary file that is written, flushed to disk and closed, and only then
+// moved over the target in one step. Each caller keeps its own policy for
+// the temporary file's name and the target's attributes.
+class FlushedFileWriter {
+public:
+    // Creates the file, replacing one that is there.
+    explicit FlushedFileWriter(const std::string& path);
+    FlushedFileWriter(const FlushedFileWriter&) = delete;
+    FlushedFileWriter& operator=(const FlushedFileWriter&) = delete;
+    // A writer that was never finished removes its file.
+    ~FlushedFileWriter();
+
+    // False when the file could not be created; Error() says why.
+    bool IsOpen() const { return file_.valid(); }
+    // Appends the bytes; false once any write has failed (later writes do nothing).
+    bool Write(const char* data, size_t size);
+    // Flushes and closes the file. True when it was created, every write,
+    // the flush and the close succeeded; otherwise the file (if this writer
+    // created it) is removed and Error() holds the system error of the first
+    // step that failed.
+    bool Finish();
+    DWORD Error() const { return error_; }
+
+private:
+    void Remove();
+
+    std::string path_;
+    pnt::UniqueFile file_;
+    DWORD error_ = 0;
+    bool created_ = false;
+    bool finished_ = false;
+};
+// Moves the finished temporary file over path (replacing it, write-through).
+// ERROR_SUCCESS or the system error; the temporary file stays on failure.
+DWORD MoveOverTarget(const std::string& tempPath, const std::string& path);
+
+// The folder part of a path including its last "\" or "/" ("" when it has
+// none): "C:\Games\x.cfg" gives "C:\Games\", "C:\" stays "C:\",
+// "\\server\share" gives "\\server\".
 std::string FolderOf(const std::string& path);
+
+// True when the two texts name the same file name as Windows compares them:
+// letter case ignored by the system's upper-case table (accented letters
+// too), nothing else normalised.
+bool SameFileName(const std::string& a, const std::string& b);
 
 }  // namespace FileSystem

@@ -72,11 +72,6 @@ struct FindHandleTraits {
     static type invalid() noexcept { return INVALID_HANDLE_VALUE; }
     static void close(type h) noexcept { ::FindClose(h); }
 };
-struct FindChangeHandleTraits {
-    using type = HANDLE;
-    static type invalid() noexcept { return INVALID_HANDLE_VALUE; }
-    static void close(type h) noexcept { ::FindCloseChangeNotification(h); }
-};
 // Predefined roots (HKEY_LOCAL_MACHINE, ...) are never closed: closing them is
 // harmless on Windows but the owner should only free what it opened.
 struct RegKeyTraits {
@@ -87,26 +82,11 @@ struct RegKeyTraits {
             ::RegCloseKey(h);
     }
 };
-struct GdiObjectTraits {
-    using type = HGDIOBJ;
-    static type invalid() noexcept { return nullptr; }
-    static void close(type h) noexcept { ::DeleteObject(h); }
-};
 // Memory DCs from CreateCompatibleDC / CreateDC.
 struct CreatedDcTraits {
     using type = HDC;
     static type invalid() noexcept { return nullptr; }
     static void close(type h) noexcept { ::DeleteDC(h); }
-};
-struct ModuleTraits {
-    using type = HMODULE;
-    static type invalid() noexcept { return nullptr; }
-    static void close(type h) noexcept { ::FreeLibrary(h); }
-};
-struct IconTraits {
-    using type = HICON;
-    static type invalid() noexcept { return nullptr; }
-    static void close(type h) noexcept { ::DestroyIcon(h); }
 };
 struct LocalMemTraits {
     using type = HLOCAL;
@@ -117,17 +97,13 @@ struct LocalMemTraits {
 using UniqueHandleK = UniqueHandle<KernelHandleTraits>;   // NULL-invalid kernel handle
 using UniqueFile = UniqueHandle<FileHandleTraits>;        // CreateFile result
 using UniqueFind = UniqueHandle<FindHandleTraits>;        // FindFirstFile result
-using UniqueChangeNotify = UniqueHandle<FindChangeHandleTraits>;
 using UniqueHKey = UniqueHandle<RegKeyTraits>;
 using UniqueToken = UniqueHandle<KernelHandleTraits>;     // OpenProcessToken result
 using UniqueProcess = UniqueHandle<KernelHandleTraits>;
-using UniqueGdiObject = UniqueHandle<GdiObjectTraits>;
 using UniqueCreatedDc = UniqueHandle<CreatedDcTraits>;
-using UniqueModule = UniqueHandle<ModuleTraits>;
-using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueLocal = UniqueHandle<LocalMemTraits>;
 
-// Typed GDI owner (HBITMAP, HBRUSH, HFONT, HPEN, HRGN) so callers need no casts.
+// Typed GDI owner (HBITMAP, HBRUSH, HFONT) so callers need no casts.
 template <typename T>
 class UniqueGdi {
 public:
@@ -154,8 +130,6 @@ private:
 using UniqueBitmap = UniqueGdi<HBITMAP>;
 using UniqueBrush = UniqueGdi<HBRUSH>;
 using UniqueFont = UniqueGdi<HFONT>;
-using UniquePen = UniqueGdi<HPEN>;
-using UniqueRgn = UniqueGdi<HRGN>;
 
 // A window's DC from GetDC / GetWindowDC, given back with ReleaseDC.
 class UniqueWindowDc {

@@ -1,7 +1,9 @@
 #include "services/cRegistry.h"
 
 #include "services/Dialogs.h"
+#include "services/FileSystem.h"
 #include "services/Handles.h"
+#include "services/RegistryRoots.h"
 #include "services/Text.h"
 
 #include <algorithm>
@@ -80,29 +82,19 @@ bool cRegistry::Is64Bit()
 
 HKEY cRegistry::GetRootKeyHandle(const std::string& name)
 {
-    static const struct {
-        const char* name;
-        HKEY key;
-    } roots[] = {
-        {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
-        {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
-        {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
-        {"HKEY_USERS", HKEY_USERS},
-        {"HKEY_PERFORMANCE_DATA", HKEY_PERFORMANCE_DATA},
-        {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG},
-        {"HKEY_DYN_DATA", HKEY_DYN_DATA},
-    };
-    for (const auto& r : roots)
-        if (name == r.name) return r.key;
-    return nullptr;
+    return pnt::RegistryRootByName(name);
+}
+
+bool cRegistry::IsFullKeyPath(const std::string& path)
+{
+    return path.compare(0, 5, "HKEY_") == 0 && path.back() != '\\';
 }
 
 cRegistry::KeyPath cRegistry::ParseKeyPath(const std::string& path)
 {
     is64Bit_ = Is64Bit();
     KeyPath kp;
-    const bool wellFormed = path.compare(0, 5, "HKEY_") == 0 && path.back() != '\\';
-    if (!wellFormed) {
+    if (!IsFullKeyPath(path)) {
         // A relative path: below the current root, if there is one.
         if (!currentRoot_) ShowBox("Incorrect Format:\n\n" + path);
         kp.root = currentRoot_;
@@ -537,8 +529,8 @@ bool cRegistry::SaveKey(const std::string& sKey, const std::string& sFileName, c
 
     // The save function does not overwrite, and an existing file must survive
     // a failed save: save beside it under a fresh name, then replace it.
-    const size_t slash = sFileName.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? std::string(".") : sFileName.substr(0, slash + 1);
+    std::string folder = FileSystem::FolderOf(sFileName);
+    if (folder.empty()) folder = ".";
     char temp[MAX_PATH];
     if (!GetTempFileNameA(folder.c_str(), "pnt", 0, temp)) return false;
     DeleteFileA(temp);

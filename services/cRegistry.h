@@ -219,6 +219,11 @@ public:
     // True when the process runs under WOW64 (32-bit process on 64-bit Windows).
     static bool Is64Bit();
 
+    // True when the class reads path as a full key path (a text that begins
+    // with "HKEY_" and does not end with "\"); anything else is taken below
+    // the current root. Whether the root name is known is not tested here.
+    static bool IsFullKeyPath(const std::string& path);
+
     // Turns the error-text box on failures on or off (initially off).
     void SetDisplayErrorMsg(bool vNewValue);
 

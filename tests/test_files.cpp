@@ -298,4 +298,87 @@ TEST(FolderOf, KeepsTheLastSeparator)
     EXPECT_EQ(fsys::FolderOf("x.cfg"), "");
 }
 
+TEST(FolderOf, RootsSharesAndForwardSlashes)
+{
+    struct Case {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"C:\\", "C:\\"},                                   // a drive root is its own folder
+        {"C:\\x.cfg", "C:\\"},
+        {"\\\\server\\share", "\\\\server\\"},              // a share's name is its last part
+        {"\\\\server\\share\\x.cfg", "\\\\server\\share\\"},
+        {"C:/Games/x.cfg", "C:/Games/"},                     // "/" separates as "\\" does
+        {"C:\\Games/sub\\x.cfg", "C:\\Games/sub\\"},
+        {"C:x.cfg", ""},                                     // no separator at all
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fsys::FolderOf(c.path), c.folder) << c.path;
+}
+
+TEST(SameFileName, IgnoresLetterCaseOnly)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"C:\\Games\\Game.CFG", "c:\\games\\game.cfg", true},
+        {"C:\\Games\\game.cfg", "C:\\Games\\game.cfg", true},
+        {"C:\\Games\\game.cfg", "C:\\Games\\game.cfh", false},
+        {"C:\\Games\\game.cfg", "C:\\Games\\game.cfg ", false},  // nothing trimmed
+        {"C:\\Games\\game.cfg", "C:/Games/game.cfg", false},       // nor normalised
+        {"", "", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fsys::SameFileName(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
+TEST(SameFileName, IgnoresTheCaseOfAccentedLetters)
+{
+    // E-acute in the system code page, as a game's folder name may hold it.
+    const std::wstring lower = L"C:\\Caf\u00e9\\x.cfg", upper = L"C:\\CAF\u00c9\\X.CFG";
+    char a[64] = {}, b[64] = {};
+    BOOL lossA = FALSE, lossB = FALSE;
+    WideCharToMultiByte(CP_ACP, 0, lower.c_str(), -1, a, sizeof a, nullptr, &lossA);
+    WideCharToMultiByte(CP_ACP, 0, upper.c_str(), -1, b, sizeof b, nullptr, &lossB);
+    if (lossA || lossB) GTEST_SKIP() << "the system code page has no accented E";
+    EXPECT_TRUE(fsys::SameFileName(a, b));
+}
+
+TEST_F(FilesTest, FlushedWriterNeverRemovesAFileItCouldNotOpen)
+{
+    // The writer removes what it wrote on failure; a file that refused to be
+    // opened is someone else's and stays as it was.
+    ASSERT_TRUE(fstest::WriteBytes(P("locked.tmp"), "theirs"));
+    {
+        // Held open without sharing, as a running game holds its file.
+        HANDLE held = CreateFileA(P("locked.tmp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        {
+            fsys::FlushedFileWriter writer(P("locked.tmp"));
+            EXPECT_FALSE(writer.IsOpen());
+            EXPECT_FALSE(writer.Write("x", 1));
+            EXPECT_FALSE(writer.Finish());
+            EXPECT_NE(writer.Error(), 0u);
+        }
+        CloseHandle(held);
+    }
+    EXPECT_EQ(fstest::ReadBytes(P("locked.tmp")), "theirs");
+
+    // An unfinished writer takes its half-written file away.
+    {
+        fsys::FlushedFileWriter writer(P("half.tmp"));
+        ASSERT_TRUE(writer.IsOpen());
+        EXPECT_TRUE(writer.Write("part", 4));
+    }
+    EXPECT_FALSE(fsys::FileExists(P("half.tmp")));
+
+    fsys::FlushedFileWriter writer(P("whole.tmp"));
+    ASSERT_TRUE(writer.Write("all", 3));
+    ASSERT_TRUE(writer.Finish());
+    EXPECT_EQ(writer.Error(), 0u);
+    EXPECT_EQ(fstest::ReadBytes(P("whole.tmp")), "all");
+}
+
 }  // namespace

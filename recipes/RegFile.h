@@ -1,0 +1,50 @@
+// Registry-editor files as the program reads and edits them.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mOptimize {
+
+// A registry-editor file ("Windows Registry Editor Version 5.00", UTF-16 with
+// byte-order mark, or "REGEDIT4" ANSI) as the program reads it back to check
+// an export or an import.
+struct RegFileValue {
+    std::wstring Key;     // full key path as the file names it
+    std::wstring Name;    // "" for the default value
+    unsigned long Type = 0;
+    std::string Data;     // the value's bytes as the registry holds them
+};
+struct RegFileContent {
+    std::vector<std::wstring> Keys;       // sections in file order (key deletions left out)
+    std::vector<RegFileValue> Values;     // values in file order (deletions left out)
+    std::vector<RegFileValue> Deleted;    // values the file deletes ("name"=-), Type and Data unused
+    // True when the file has a section for the key (letter case ignored).
+    bool HasKey(const std::string& keyPath) const;
+    // True when the file's section for the key sets or deletes the value.
+    bool Mentions(const std::wstring& keyPath, const std::wstring& name) const;
+    // "" when every key and value of the file is in the registry as the file
+    // has it and every value it deletes is gone; else what differs.
+    // nativeView: read the 64-bit view.
+    std::string VerifyInRegistry(bool nativeView) const;
+};
+// nullopt when the file cannot be read or is no registry-editor file.
+std::optional<RegFileContent> ReadRegFile(const std::string& path);
+
+
+// The root key and sub-key of a key path as the editor's files write it (the
+// root name in any letter case); nullptr for an unknown root.
+HKEY RegFileKeyRoot(const std::wstring& keyPath, std::wstring& subKey);
+
+// Values (key as the file names it, value name) a backup must delete on import.
+using CreatedValues = std::vector<std::pair<std::wstring, std::wstring>>;
+// Adds a deletion line ("name"=-) for each value to its key's section of the
+// editor file, keeping every other byte and the file's encoding, and checks
+// that the result reads back. "" on success, else why not.
+std::string AddDeletionLines(const std::string& file, const CreatedValues& values);
+
+}  // namespace mOptimize
