@@ -21,6 +21,7 @@
 #include "recipes/RegistryMods.h"
 #include "recipes/Shortcut.h"
 #include "services/FileSystem.h"
+#include "services/SystemError.h"
 #include "services/ListView.h"
 #include "services/cPrivateProfile.h"
 
@@ -33,7 +34,7 @@ cPrivateProfile& EngineProfile() {
     return profile;
 }
 
-std::string ErrorSuffix(DWORD code) { return code ? " (system error " + std::to_string(code) + ")" : std::string(); }
+std::string ErrorSuffix(DWORD code) { return code ? " (" + pnt::SystemErrorText(code) + ")" : std::string(); }
 
 // True when the file at path holds exactly the given bytes.
 bool HoldsBytes(const std::string& path, const std::string& bytes) {

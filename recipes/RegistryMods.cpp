@@ -10,7 +10,7 @@
 
 #include "recipes/RecipeReader.h"
 #include "services/Dialogs.h"
-#include "services/Messages.h"
+#include "recipes/Messages.h"
 #include "services/RegistryRoots.h"
 #include "services/Shared.h"
 #include "services/cRegistry.h"

@@ -13,6 +13,7 @@
 #include "recipes/Shortcut.h"
 #include "services/Dialogs.h"
 #include "services/FileSystem.h"
+#include "services/SystemError.h"
 #include "services/ListView.h"
 #include "services/cPrivateProfile.h"
 
@@ -27,7 +28,7 @@ std::string RestoreFile(const std::string& path, const std::string& backup) {
         // The file is gone: its backup alone brings it back.
         SetLastError(0);
         if (FileSystem::RenameFile(backup, path)) return std::string();
-        return "its backup could not be renamed (system error " + std::to_string(GetLastError()) + ")";
+        return "its backup could not be renamed (" + pnt::SystemErrorText(GetLastError()) + ")";
     }
     std::optional<unsigned long> attrs = FileSystem::GetAttributes(path);
     FileSystem::SetAttributes(path, FileSystem::AttrArchive);
@@ -37,7 +38,7 @@ std::string RestoreFile(const std::string& path, const std::string& backup) {
     if (FileSystem::ReplaceFileAtomic(backup, path, true)) return std::string();
     DWORD err = GetLastError();
     if (attrs) FileSystem::SetAttributes(path, *attrs);
-    return "it could not be replaced by its backup (system error " + std::to_string(err) + ")";
+    return "it could not be replaced by its backup (" + pnt::SystemErrorText(err) + ")";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "recipes/RecipeReader.h"
 #include "recipes/Restore.h"
 #include "services/Dialogs.h"
+#include "services/RegistryRoots.h"
 #include "services/mFunctions.h"
 
 namespace optimizetest {
@@ -30,11 +31,8 @@ KeySnapshot SnapshotKey(HKEY root, const std::string& sub, REGSAM view) {
 
 HKEY RootOf(const std::string& keyPath, std::string& sub) {
     size_t slash = keyPath.find('\\');
-    std::string root = keyPath.substr(0, slash);
     sub = slash == std::string::npos ? std::string() : keyPath.substr(slash + 1);
-    if (root == "HKEY_CURRENT_USER") return HKEY_CURRENT_USER;
-    if (root == "HKEY_LOCAL_MACHINE") return HKEY_LOCAL_MACHINE;
-    return nullptr;
+    return pnt::RegistryRootByName(keyPath.substr(0, slash));
 }
 
 TestGame::TestGame(const std::string& tag, const std::string& exe)
