@@ -69,6 +69,37 @@ pnt::UniqueBstr Bstr(const std::string& text)
     return pnt::UniqueBstr(SysAllocString(Wide(text).c_str()));
 }
 
+// The node as the document would write it.
+std::wstring NodeXml(IXMLDOMNode& node)
+{
+    pnt::UniqueBstr xml;
+    if (FAILED(node.get_xml(xml.put())) || !xml.get()) return std::wstring();
+    return std::wstring(xml.get(), SysStringLen(xml.get()));
+}
+
+// Sets up the document for files from outside: loaded whole, white space
+// kept (so a save changes only what was set), no document type, no external
+// resources, no validation. ProhibitDTD is unknown to older MSXML 3 builds,
+// so its refusal is not fatal; the load's doctype check covers it.
+bool PrepareSafeLoad(IXMLDOMDocument& doc)
+{
+    if (FAILED(doc.put_async(VARIANT_FALSE)) || FAILED(doc.put_preserveWhiteSpace(VARIANT_TRUE)) ||
+        FAILED(doc.put_resolveExternals(VARIANT_FALSE)) || FAILED(doc.put_validateOnParse(VARIANT_FALSE)))
+        return false;
+    // {2933BF95-7B36-11D2-B20E-00C04F983E60}
+    static const IID kDomDocument2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+    pnt::ComPtr<IXMLDOMDocument2> doc2;
+    if (SUCCEEDED(doc.QueryInterface(kDomDocument2, doc2.put_void())) && doc2) {
+        pnt::UniqueBstr name(SysAllocString(L"ProhibitDTD"));
+        VARIANT on;
+        VariantInit(&on);
+        on.vt = VT_BOOL;
+        on.boolVal = VARIANT_TRUE;
+        doc2->setProperty(name.get(), on);
+    }
+    return true;
+}
+
 // The location-path checker: a small recursive-descent parser over the
 // subset of the DOM's query language that recipes use. Anything outside it
 // is refused, because some malformed paths bring the process down inside
@@ -346,13 +377,12 @@ ModFailures ModifyByXML(const std::string& path, const std::vector<std::string>&
                                                {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
             HRESULT hr = CoCreateInstance(kDomDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
                                           doc.put_void());
-            if (FAILED(hr) || !doc) {
+            if (FAILED(hr) || !doc || !PrepareSafeLoad(*doc.get())) {
+                doc.reset();
                 failures.push_back(mod + ": the XML library is not available");
                 continue;
             }
         }
-        // The next steps need the whole document.
-        doc->put_async(VARIANT_FALSE);
 
         VariantText source(path);
         VARIANT_BOOL loaded = VARIANT_FALSE;
@@ -360,6 +390,13 @@ ModFailures ModifyByXML(const std::string& path, const std::vector<std::string>&
         pnt::UniqueBstr xml;
         if (FAILED(doc->get_xml(xml.put())) || !xml.get() || SysStringLen(xml.get()) == 0) {
             failures.push_back(mod + ": the file is missing or is not XML");
+            continue;
+        }
+        // Where the DOM does not refuse a document type itself, it is refused
+        // here: its entities could pull other files into the saved document.
+        pnt::ComPtr<IXMLDOMDocumentType> doctype;
+        if (SUCCEEDED(doc->get_doctype(doctype.put())) && doctype) {
+            failures.push_back(mod + ": the file declares a document type, which is not loaded");
             continue;
         }
 
@@ -379,20 +416,27 @@ ModFailures ModifyByXML(const std::string& path, const std::vector<std::string>&
         pnt::UniqueBstr query = Bstr(xpath);
         if (SUCCEEDED(doc->selectSingleNode(query.get(), node.put())) && node) {
             const size_t at = xpath.find("[@");
-            pnt::UniqueBstr text = Bstr(value);
             if (at != std::string::npos && xpath.find('=') == std::string::npos) {
                 std::string name = xpath.substr(at + 2);
                 if (!name.empty() && name.back() == ']') name.pop_back();
                 pnt::ComPtr<IXMLDOMNamedNodeMap> attributes;
-                pnt::ComPtr<IXMLDOMNode> attribute;
                 pnt::UniqueBstr attributeName = Bstr(name);
-                if (SUCCEEDED(node->get_attributes(attributes.put())) && attributes &&
-                    SUCCEEDED(attributes->getNamedItem(attributeName.get(), attribute.put())) && attribute)
-                    attribute->put_text(text.get());
-            } else {
-                node->put_text(text.get());
+                pnt::ComPtr<IXMLDOMNode> attribute;
+                if (SUCCEEDED(node->get_attributes(attributes.put())) && attributes)
+                    attributes->getNamedItem(attributeName.get(), attribute.put());
+                node = std::move(attribute);
             }
         }
+        if (!node) continue;  // nothing to set: the file stays as it is
+        const std::wstring was = NodeXml(*node.get());
+        pnt::UniqueBstr text = Bstr(value);
+        if (FAILED(node->put_text(text.get()))) {
+            failures.push_back(mod + ": the value could not be set");
+            continue;
+        }
+        // A value the node already holds changes nothing, and an unchanged
+        // file is never saved (a save may still re-encode it).
+        if (NodeXml(*node.get()) == was) continue;
 
         // Saved through a temporary file beside it and moved over it in one
         // step, so a failing save never leaves half a file.

@@ -67,9 +67,11 @@ std::string GetResDependentValue(const std::string& recipeFile, const std::strin
 {
     const std::string wanted = UpperAscii(ResolutionText());
     for (const std::string& entry : KeywordProfile().GetIniSection(recipeFile, sectionName)) {
+        // A line without "=" is all key: the resolution written alone is its
+        // line, with no value, and no later line stands in for it.
         std::size_t eq = entry.find('=');
-        if (eq == std::string::npos) continue;  // a line without a value gives nothing
         if (UpperAscii(entry.substr(0, eq)) != wanted) continue;
+        if (eq == std::string::npos) return std::string();
         std::size_t second = entry.find('=', eq + 1);
         return second == std::string::npos ? entry.substr(eq + 1) : entry.substr(eq + 1, second - eq - 1);
     }

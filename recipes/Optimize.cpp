@@ -73,6 +73,12 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
         problems.push_back(path + " was left unchanged: it is a UTF-16 text file, which the program does not rewrite.");
         return outcome;
     }
+    // A file that was read although the existence test missed it (it
+    // appeared in between) would be rewritten with no backup.
+    if (!existed && state != CfgReadState::Created && state != CfgReadState::Unreadable) {
+        problems.push_back(path + " was left unchanged: it appeared while it was being backed up.");
+        return outcome;
+    }
     if (state == CfgReadState::Unreadable || (existed && !before)) {
         problems.push_back(path + " was left unchanged: it could not be read" + ErrorSuffix(readError) + ".");
         return outcome;

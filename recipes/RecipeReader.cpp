@@ -223,7 +223,7 @@ bool FileIsListed(const std::string& path)
 {
     // A plain name needs no listing: its attributes answer at a fraction of
     // the cost.
-    if (!path.empty() && path.back() != '\\' && path.find_first_of("*?") == std::string::npos)
+    if (!path.empty() && path.back() != '\\' && !FileSystem::HasWildcard(path))
         return FileSystem::FileExists(path);
     FileSystem::DirListing listing;
     const unsigned long mask = FileSystem::AttrReadOnly | FileSystem::AttrHidden |

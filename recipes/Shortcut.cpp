@@ -24,8 +24,15 @@ constexpr const char kBoxTitle[] = "Desktop Shortcut Icon";
 using pnt::TrimBlanks;
 using pnt::Widen;
 
+// GAMEEXE's own name: GAMEEXE may name the executable below a sub-folder.
+std::string ExeFileName(const std::string& gameExe) {
+    const size_t slash = gameExe.find_last_of("\\/");
+    return slash == std::string::npos ? gameExe : gameExe.substr(slash + 1);
+}
+
 std::string ExeStem(const GameRecipe& game) {
-    return game.GameExe.size() >= 4 ? game.GameExe.substr(0, game.GameExe.size() - 4) : std::string();
+    const std::string name = ExeFileName(game.GameExe);
+    return name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
 }
 
 std::string DesktopFolder(const char* keyword) {
@@ -38,7 +45,10 @@ std::string DesktopFolder(const char* keyword) {
 bool WriteShortcut(const GameRecipe& game, const std::string& stem) {
     std::string base = mOptimize::GetLocationFolder(!game.UserLoc.empty() ? game.UserLoc : game.GameFolder, "");
     if (base.empty() || game.GameExe.empty()) return false;
-    std::string target = base + game.GameExe;
+    // GameFolder is the folder the reader found the executable in, so only
+    // its name follows; a location the user picked is cut just before GAMEEXE
+    // (or names the folder GAMEEXE is relative to), so all of GAMEEXE follows.
+    std::string target = base + (game.UserLoc.empty() ? ExeFileName(game.GameExe) : game.GameExe);
     std::string workDir = !game.ShortcutStartIn.empty() ? ResolveRelativePath(base, game.ShortcutStartIn) : base;
     std::string icon = !game.ShortcutIcon.empty() ? game.ShortcutIcon : target;
     std::string desktop = DesktopFolder("Desktop");

@@ -13,13 +13,14 @@ namespace mFunctions {
 // user's desktop. A failure shows "Unable to create desktop shortcut!".
 void CreateDesktopShortcut();
 
-// Removes "<exe> Optimized", "<exe> Ambiview", "<name> Optimized" and
-// "<name> Ambiview" (.lnk) from the user's and the shared desktop. Shows
-// nothing.
+// Removes "<exe> Optimized", "<exe> Ambiview" (exe: GAMEEXE's file name
+// without ".exe"), "<name> Optimized" and "<name> Ambiview" (.lnk) from the
+// user's and the shared desktop. Shows nothing.
 void RemoveDesktopShortcuts();
 
-// The shortcut stem of a recipe: ShortcutName, else GameExe without its last
-// four characters; "" when neither gives one.
+// The shortcut stem of a recipe: ShortcutName, else GameExe's file name (its
+// folder part left out) without its last four characters; "" when neither
+// gives one.
 std::string ShortcutStem(const GameRecipe& game);
 
 // True when name can be a file name on the desktop: not empty, and holding

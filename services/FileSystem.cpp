@@ -66,23 +66,30 @@ const DWORD kNone = INVALID_FILE_ATTRIBUTES;
 
 }  // namespace
 
+bool HasWildcard(const std::string& path)
+{
+    static const std::string kLongPathPrefix = "\\\\?\\";
+    const size_t from = path.compare(0, kLongPathPrefix.size(), kLongPathPrefix) == 0 ? kLongPathPrefix.size() : 0;
+    return path.find_first_of("*?", from) != std::string::npos;
+}
+
 bool FileExists(const std::string& path)
 {
-    if (path.find_first_of("*?") != std::string::npos) return false;
+    if (HasWildcard(path)) return false;
     DWORD a = ::GetFileAttributesA(path.c_str());
     return a != kNone && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool FolderExists(const std::string& path)
 {
-    if (path.find_first_of("*?") != std::string::npos) return false;
+    if (HasWildcard(path)) return false;
     DWORD a = ::GetFileAttributesA(path.c_str());
     return a != kNone && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::optional<unsigned long> GetAttributes(const std::string& path)
 {
-    if (path.empty() || path.find_first_of("*?") != std::string::npos) return std::nullopt;
+    if (path.empty() || HasWildcard(path)) return std::nullopt;
     DWORD a = ::GetFileAttributesA(path.c_str());
     if (a == kNone) return std::nullopt;
     // "Normal" is the absence of bits, not a bit of its own.

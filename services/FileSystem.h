@@ -28,6 +28,10 @@ enum : unsigned long {
     AttrArchive = 32,
 };
 
+// True when the path holds "*" or "?" as wildcards. The "?" of a leading
+// long-path prefix ("\\?\C:\...") is part of the prefix, not a wildcard.
+bool HasWildcard(const std::string& path);
+
 // True when a file (not a folder) exists at the path. Wildcards never match.
 bool FileExists(const std::string& path);
 // True when a folder exists at the path.

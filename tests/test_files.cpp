@@ -48,6 +48,29 @@ TEST_F(FilesTest, FileExistsOnlyForFiles)
     EXPECT_FALSE(fsys::FolderExists(P("a.txt")));
 }
 
+// "\\?\" before a full path turns off the system's path parsing; its "?" is
+// no wildcard, and a wildcard after it still matches nothing.
+TEST_F(FilesTest, LongPathPrefixNamesTheSamePath)
+{
+    ASSERT_TRUE(fstest::WriteBytes(P("a.txt"), "x"));
+    ASSERT_TRUE(fstest::MakeFolder(P("sub")));
+    const std::string prefix = "\\\\?\\";
+    EXPECT_TRUE(fsys::FileExists(prefix + P("a.txt")));
+    EXPECT_FALSE(fsys::FileExists(prefix + P("sub")));
+    EXPECT_FALSE(fsys::FileExists(prefix + P("missing.txt")));
+    EXPECT_FALSE(fsys::FileExists(prefix + P("*.txt")));
+    EXPECT_FALSE(fsys::FileExists(prefix + P("a.tx?")));
+    EXPECT_TRUE(fsys::FolderExists(prefix + P("sub")));
+    EXPECT_FALSE(fsys::FolderExists(prefix + P("su?")));
+    EXPECT_EQ(fsys::GetAttributes(prefix + P("a.txt")), fsys::GetAttributes(P("a.txt")));
+    EXPECT_EQ(fsys::GetAttributes(prefix + P("*.txt")), std::nullopt);
+
+    EXPECT_FALSE(fsys::HasWildcard(prefix + P("a.txt")));
+    for (const std::string& wild : {prefix + P("*"), prefix + P("a?.txt"), P("a?.txt"), std::string("\\\\??\\x"),
+                                    std::string("?:\\a.txt")})
+        EXPECT_TRUE(fsys::HasWildcard(wild)) << wild;
+}
+
 TEST_F(FilesTest, Attributes)
 {
     ASSERT_TRUE(fstest::WriteBytes(P("a.txt"), "x"));

@@ -42,8 +42,8 @@ std::wstring Wide(const std::string& text)
     return w;
 }
 
-// Documents are compared as the DOM reads them (white space between elements
-// is not kept by its save), never as bytes.
+// Documents compared as the DOM reads them, where a save may re-encode the
+// file (line ends, quotes, byte-order mark) without changing the document.
 class Dom {
 public:
     Dom()
@@ -217,6 +217,87 @@ TEST(ModifyByXML, SetsTheTextOrAttributeThePathSelects)
         EXPECT_EQ(dom.OfFile(path), dom.OfText(c.after));
         EXPECT_FALSE(TempLeft(dir));
     }
+}
+
+// The bytes of the file, not the document: a save that reformats the file
+// (indentation, comments, declaration) is a fault even when the DOM agrees.
+// The files are written in the form the DOM's save gives back unchanged, so
+// that only the value's own bytes may differ.
+TEST(ModifyByXML, ChangesOnlyTheBytesOfTheValueItSets)
+{
+    struct Case {
+        const char* name;
+        std::string before;
+        Mods mods;
+        std::string after;
+    };
+    const std::string display = "<Config>\n  <!-- window size -->\n  <Display>\n    <Width>1024</Width>\n"
+                                "    <Height>768</Height>\n  </Display>\n</Config>\n";
+    const Case cases[] = {
+        {"element text, indented with a comment", display, {"//Display/Width=3840"},
+         "<Config>\n  <!-- window size -->\n  <Display>\n    <Width>3840</Width>\n"
+         "    <Height>768</Height>\n  </Display>\n</Config>\n"},
+        {"declaration kept", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + display, {"//Height=1024"},
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config>\n  <!-- window size -->\n  <Display>\n"
+         "    <Width>1024</Width>\n    <Height>1024</Height>\n  </Display>\n</Config>\n"},
+        {"attribute", "<Config>\n\t<Display Width=\"1024\" Height=\"768\"/>\n</Config>\n",
+         {"//Display[@Width]=3840", "//Display[@Height]=1024"},
+         "<Config>\n\t<Display Width=\"3840\" Height=\"1024\"/>\n</Config>\n"},
+    };
+    fstest::TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "prefs.xml";
+        ASSERT_TRUE(fstest::WriteBytes(path, c.before));
+        EXPECT_EQ(ModifyByXML(path, c.mods), ModFailures{});
+        EXPECT_EQ(fstest::ReadBytes(path), c.after);
+    }
+}
+
+// A line that sets nothing new leaves the file as it was, byte for byte,
+// even a file that any save would rewrite (CR LF, byte-order mark, single
+// quotes, an empty element written as a pair).
+TEST(ModifyByXML, AFileWhoseValuesAlreadyHoldIsNotSaved)
+{
+    const std::string before = "\xEF\xBB\xBF<?xml version='1.0'?>\r\n<R>\r\n  <Display Width='3840' />\r\n"
+                               "  <Fov>90</Fov>\r\n  <E></E>\r\n</R>\r\n";
+    const Mods lines[] = {{"//Nothing=5"},                // no node
+                          {"//Display[@Depth]=32"},       // an attribute the node lacks
+                          {"//Fov=90"},                   // the text it already has
+                          {"//Display[@Width]=3840"},     // the attribute value it already has
+                          {"//Fov=90", "//Nothing=1"}};
+    fstest::TempFolder dir;
+    const std::string path = dir / "prefs.xml";
+    for (const Mods& mods : lines) {
+        SCOPED_TRACE(mods.front());
+        ASSERT_TRUE(fstest::WriteBytes(path, before));
+        EXPECT_EQ(ModifyByXML(path, mods), ModFailures{});
+        EXPECT_EQ(fstest::ReadBytes(path), before);
+        EXPECT_FALSE(TempLeft(dir));
+    }
+}
+
+// A file from outside is loaded in the safe form: no document type, no
+// external entities, whatever the DOM's defaults are.
+TEST(ModifyByXML, ADocumentTypeIsRefusedAndTheFileLeftAlone)
+{
+    fstest::TempFolder dir;
+    ASSERT_TRUE(fstest::WriteBytes(dir / "secret.txt", "SECRET"));
+    const std::string files[] = {
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE R [<!ENTITY e SYSTEM \"secret.txt\">]>\n<R><A>&e;</A><B>1</B></R>\n",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE R [<!ENTITY e \"zz\">]>\n<R><A>&e;</A><B>1</B></R>\n",
+        "<!DOCTYPE R SYSTEM \"ext.dtd\">\n<R><B>1</B></R>\n",
+    };
+    ASSERT_TRUE(fstest::WriteBytes(dir / "ext.dtd", "<!ENTITY e \"x\">"));
+    formstest::ScopedMessageBoxes recorder(forms::vbOK);
+    for (const std::string& before : files) {
+        SCOPED_TRACE(before);
+        const std::string path = dir / "prefs.xml";
+        ASSERT_TRUE(fstest::WriteBytes(path, before));
+        EXPECT_EQ(ModifyByXML(path, {"//B=2"}).size(), 1u);
+        EXPECT_EQ(fstest::ReadBytes(path), before);
+    }
+    EXPECT_TRUE(recorder.Shown().empty());
 }
 
 TEST(ModifyByXML, KeepsTextAboveByte127)

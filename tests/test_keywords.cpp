@@ -20,7 +20,9 @@ protected:
                                                .Section("RESDEPENDENT.12", {"3840x1024=75"})
                                                .Section("RESDEPENDENT.3", {"3840x1024=a=b", "3840x1024=second"})
                                                .Section("RESDEPENDENT.4", {"3840x1024=", "5760x1200=1"})
-                                               .Section("RESDEPENDENT.5", {"5760x1200=1"}));
+                                               .Section("RESDEPENDENT.5", {"5760x1200=1"})
+                                               .Section("RESDEPENDENT.6", {"3840x1024", "3840x1024=90"})
+                                               .Section("RESDEPENDENT.7", {"5760x1200", "3840x1024=80"}));
     }
 
     recipetest::RecipeSandbox box_{"Keywords"};
@@ -43,6 +45,7 @@ TEST_F(Keywords, ReplacesEachKeywordAsWritten)
         {"x=#resdependent.2;#RESDEPENDENT.2", "x=90;#RESDEPENDENT.2"},
         {"v=#RESDEPENDENT.3", "v=a"},               // first line, up to the second "="
         {"^#RESDEPENDENT.2^", " 90 "},
+        {"fov=#RESDEPENDENT.7", "fov=80"},          // a bare line for another resolution is passed over
     };
     for (const auto& c : cases)
         EXPECT_EQ(mOptimize::ReplaceKeywords(c.text, recipe_), c.expected) << c.text;
@@ -52,6 +55,7 @@ TEST_F(Keywords, MissingValueTurnsTheWholeTextIntoTheMarker)
 {
     for (const char* text : {"fov=#RESDEPENDENT.4",    // line without a value
                              "fov=#RESDEPENDENT.5",    // no line for the resolution
+                             "fov=#RESDEPENDENT.6",    // the resolution alone, no "=": the later line is not looked at
                              "fov=#RESDEPENDENT.9",    // no such section
                              "fov=#RESDEPENDENT.x"})   // no digits: section "RESDEPENDENT."
         EXPECT_EQ(mOptimize::ReplaceKeywords(text, recipe_), MissingResDependentMarker) << text;

@@ -320,6 +320,25 @@ TEST(Optimize, AReadOnlyFileIsRewrittenAndMadeReadOnlyWhenTheRecipeAsks) {
     EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
 }
 
+// A recipe may name a file with the long-path prefix: it is the same file,
+// backed up before the rewrite and brought back by the restore.
+TEST(Optimize, AFileNamedWithTheLongPathPrefixIsBackedUpAndRestored) {
+    TestGame g("LongPrefix");
+    const std::string path = g.AddFile("a.cfg", "Width=1024\r\nName=x\r\n");
+    g.Load(Recipe().Cfg("CFG.1", "\\\\?\\" + path, {"Width=3840"}));
+    ASSERT_EQ(CurrentGame.CfgFiles.at(0).Path, "\\\\?\\" + path);
+    const std::string backup = CfgBackupPath(CurrentGame.CfgFiles, 0);
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    EXPECT_TRUE(OtherBoxes(boxes).empty());
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\r\nName=x\r\n");
+    EXPECT_EQ(fstest::ReadBytes(backup), "Width=1024\r\nName=x\r\n") << backup;
+    g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty());
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\nName=x\r\n");
+    EXPECT_EQ(GetFileAttributesA(backup.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST(Optimize, AMissingFileIsCreatedByTheMethodWithoutABackup) {
     TestGame g("Missing");
     g.Load(Recipe().Cfg("CFG.1", "new.cfg", {"Width=3840"}));

@@ -16,6 +16,8 @@
 #include "services/mFunctions.h"
 #include "support/FsTestUtil.h"
 #include "support/FormsTestUtil.h"
+#include "support/RecipeFixture.h"
+#include "recipes/RecipeReader.h"
 
 using mOptimize::CurrentGame;
 
@@ -189,6 +191,53 @@ TEST(Shortcut, AGameThatIsNotFoundGetsTheErrorBox) {
     ASSERT_EQ(boxes.Count(), 2u);
     EXPECT_EQ(boxes.Last().Text, "Unable to create desktop shortcut!");
     EXPECT_FALSE(FileSystem::FileExists(g.UserLink(CurrentGame.ShortcutName + " Ambiview")));
+}
+
+// GAMEEXE may name the executable below a sub-folder of the install folder;
+// the link starts the executable the reader found, and is named after the
+// executable's own name.
+TEST(Shortcut, AnExecutableInASubFolderIsTheTarget) {
+    recipetest::RecipeSandbox box("Shortcut");
+    const std::string exe = "pntsub" + std::to_string(GetCurrentProcessId());
+    const std::string game = box.MakeGame("Sub", "Retail\\bin\\" + exe + ".exe");
+    const std::string found = game + "Retail\\bin\\" + exe + ".exe";
+    const std::string named = exe + " named";
+    const struct {
+        const char* name;
+        recipetest::Recipe recipe;
+        std::string stem;
+    } cases[] = {
+        {"install folder from the registry, sub-folder named in full",
+         recipetest::Recipe()
+             .Info("GAMELOC", box.SetHkcuValue("Sub", "Path", game + "Retail"))
+             .Info("GAMEEXE", "bin\\" + exe + ".exe")
+             .Info("SHORTCUTNAME", named),
+         named},
+        {"install folder from the registry, executable found below it",
+         recipetest::Recipe()
+             .Info("GAMELOC", box.SetHkcuValue("Sub", "Path2", game))
+             .Info("GAMEEXE", "bin\\" + exe + ".exe"),
+         exe},
+        {"location the user picked",
+         recipetest::Recipe().Info("GAMELOC", "").Info("USERLOC", found).Info("GAMEEXE", "bin\\" + exe + ".exe"),
+         exe},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.WriteRecipe("Sub", c.recipe);
+        CurrentGame = mOptimize::ReadRecipe("Sub");
+        ASSERT_EQ(CurrentGame.GameFolder, game + "Retail\\bin");
+        formstest::ScopedMessageBoxes boxes(forms::vbYes);
+        mFunctions::CreateDesktopShortcut();
+        EXPECT_EQ(boxes.Count(), 1u) << boxes.Last().Text;
+        const std::string file = DeskFolder("Desktop") + "\\" + c.stem + " Ambiview.lnk";
+        std::optional<LinkProps> p = ReadLink(file);
+        DeleteFileA(file.c_str());
+        ASSERT_TRUE(p) << file;
+        EXPECT_EQ(p->target, found);
+        EXPECT_EQ(p->icon, found);
+    }
+    CurrentGame = GameRecipe();
 }
 
 TEST(ShellLinkRemoval, RemovesOnlyTheNamedLinkBelowTheProgramsFolder) {
