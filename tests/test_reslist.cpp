@@ -268,7 +268,9 @@ TEST_F(ResolutionListViews, FillShowsTheListAndSelectsTheDefault)
 
 TEST_F(ResolutionListViews, EmptySettingsGiveOneEmptyRow)
 {
-    FillResolutionList(form_.ResListBox, mSettings::PntSettings{{}, {}, {}, {""}, {""}, {""}, ""}, {Card("")}, kModes);
+    mSettings::PntSettings missing;  // as a missing file reads
+    missing.MaxVideoCardRes = missing.Resolutions = missing.NativeMsgLines = {""};
+    FillResolutionList(form_.ResListBox, missing, {Card("")}, kModes);
     EXPECT_EQ(mOptimize::ResolutionList, Lines{""});
     EXPECT_EQ(RowsOf(form_.ResListBox), Lines{""});
     EXPECT_EQ(form_.ResListBox.SelectedIndex(), 1);
