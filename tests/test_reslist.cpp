@@ -4,8 +4,8 @@
 // selected.
 #include <gtest/gtest.h>
 
-#include "mainwindow/ResolutionList.h"
-#include "mainwindow/Settings.h"
+#include "skins/ResolutionList.h"
+#include "skins/Settings.h"
 #include "recipes/GameRecipe.h"
 #include "services/Forms.h"
 #include "services/ListView.h"

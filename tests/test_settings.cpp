@@ -3,7 +3,7 @@
 // native-support lines.
 #include <gtest/gtest.h>
 
-#include "mainwindow/Settings.h"
+#include "skins/Settings.h"
 #include "support/FormsTestUtil.h"
 #include "support/FsTestUtil.h"
 

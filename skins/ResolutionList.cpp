@@ -1,6 +1,6 @@
-#include "mainwindow/ResolutionList.h"
+#include "skins/ResolutionList.h"
 
-#include "mainwindow/Settings.h"
+#include "skins/Settings.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/RecipeReader.h"
 #include "services/DisplaySettings.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/Settings.h"
+#include "skins/Settings.h"
 
 #include "services/Forms.h"
 #include "services/Shared.h"
