@@ -2,9 +2,13 @@
 // window subsystem; this file only hands control to their start-up.
 #include <windows.h>
 
+#include "forms/Forms.h"
 #include "mainwindow/Startup.h"
+#include "services/Program.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    // The toolkit knows nothing of the program: its title comes from here.
+    forms::SetDefaultTitle(pnt::kProgramTitle);
     return pnt::RunProgram();
 }

@@ -11,9 +11,9 @@
 // 2 Browse, 3 Search, 4 View, 5 How-to, 6 Visit web site, 7 Close.
 #pragma once
 
-#include "services/Controls.h"
-#include "services/Forms.h"
-#include "services/ListView.h"
+#include "forms/Controls.h"
+#include "forms/Forms.h"
+#include "forms/ListView.h"
 
 class GUI : public forms::Form {
 public:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/Dialogs.h"
 #include "mainwindow/GUI.h"
 #include "recipes/Backup.h"
 #include "recipes/CfgFile.h"
@@ -20,7 +21,6 @@
 #include "recipes/RecipeReader.h"
 #include "recipes/RegistryMods.h"
 #include "recipes/Shortcut.h"
-#include "services/Dialogs.h"
 #include "services/FileSystem.h"
 #include "services/cPrivateProfile.h"
 #include "skins/ButtonStates.h"

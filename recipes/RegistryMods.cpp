@@ -22,7 +22,7 @@
 #include <set>
 
 #include "recipes/RecipeReader.h"
-#include "services/Dialogs.h"
+#include "forms/Dialogs.h"
 #include "services/FileSystem.h"
 #include "services/Handles.h"
 #include "services/Messages.h"

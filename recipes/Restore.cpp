@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/Dialogs.h"
 #include "mainwindow/GUI.h"
 #include "recipes/Backup.h"
 #include "recipes/GameRecipe.h"
@@ -12,7 +13,6 @@
 #include "recipes/RecipeReader.h"
 #include "recipes/RegistryMods.h"
 #include "recipes/Shortcut.h"
-#include "services/Dialogs.h"
 #include "services/FileSystem.h"
 #include "services/Messages.h"
 #include "services/cPrivateProfile.h"

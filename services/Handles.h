@@ -108,6 +108,11 @@ struct IconTraits {
     static type invalid() noexcept { return nullptr; }
     static void close(type h) noexcept { ::DestroyIcon(h); }
 };
+struct CursorTraits {
+    using type = HCURSOR;
+    static type invalid() noexcept { return nullptr; }
+    static void close(type h) noexcept { ::DestroyCursor(h); }
+};
 struct LocalMemTraits {
     using type = HLOCAL;
     static type invalid() noexcept { return nullptr; }
@@ -125,6 +130,7 @@ using UniqueGdiObject = UniqueHandle<GdiObjectTraits>;
 using UniqueCreatedDc = UniqueHandle<CreatedDcTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueIcon = UniqueHandle<IconTraits>;
+using UniqueCursor = UniqueHandle<CursorTraits>;            // LoadCursorFromFile result
 using UniqueLocal = UniqueHandle<LocalMemTraits>;
 
 // Typed GDI owner (HBITMAP, HBRUSH, HFONT, HPEN, HRGN) so callers need no casts.

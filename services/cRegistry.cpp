@@ -1,6 +1,6 @@
 #include "services/cRegistry.h"
 
-#include "services/Dialogs.h"
+#include "forms/Dialogs.h"
 #include "services/Handles.h"
 #include "services/Text.h"
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "forms/Dialogs.h"
 #include "mainwindow/GUI.h"
 #include "recipes/Backup.h"
 #include "recipes/GameRecipe.h"
@@ -16,7 +17,6 @@
 #include "recipes/Optimize.h"
 #include "recipes/RegistryMods.h"
 #include "recipes/Restore.h"
-#include "services/Dialogs.h"
 #include "services/FileSystem.h"
 #include "services/cPrivateProfile.h"
 #include "support/FsTestUtil.h"
