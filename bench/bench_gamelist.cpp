@@ -12,13 +12,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "forms/Forms.h"
 #include "recipes/GameList.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/GameStatus.h"
 #include "recipes/RecipeReader.h"
-#include "services/Forms.h"
 #include "services/Handles.h"
-#include "services/ListView.h"
+#include "forms/ListView.h"
+#include "services/Program.h"
 
 namespace {
 
@@ -109,12 +110,12 @@ struct Scenario {
                           "[CFG.2]\r\nseta r_customwidth=\"#VELKORW\"\r\n\r\n"
                           "[REGISTRY]\r\nHKEY_CURRENT_USER\\Software\\PntTest\\Unused,Width,#VELKORW,REG_DWORD\r\n");
         }
-        forms::SetAppPathOverride(root + "\\Program");
+        pnt::SetAppPathOverride(root + "\\Program");
     }
 
     ~Scenario()
     {
-        forms::SetAppPathOverride("");
+        pnt::SetAppPathOverride("");
         RegDeleteTreeA(HKEY_CURRENT_USER, regKey.c_str());
         RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\PntTest");
         RemoveTree(root);
@@ -160,7 +161,7 @@ double FillTime(BenchView& view, int count)
         best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
     }
     // The share of the recipe reading and of the verdicts in it.
-    const std::vector<std::string> names = mOptimize::GetFileList(forms::AppPath() + "\\MODS\\*.txt");
+    const std::vector<std::string> names = mOptimize::GetFileList(pnt::AppPath() + "\\MODS\\*.txt");
     const auto readStart = std::chrono::steady_clock::now();
     for (const std::string& name : names) {
         mOptimize::CurrentGame = mOptimize::ReadRecipe(name);

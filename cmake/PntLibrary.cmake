@@ -1,20 +1,18 @@
-# One static library per subsystem folder, made of every .cpp in it. The
-# subsystems call each other (the engine sets the main window's controls, the
-# window's handlers call the engine), so each library links all of them and
-# CMake repeats the group on the link line.
+# One static library per layer folder, made of every .cpp in it, linked only
+# to the layers below it (services < forms < recipes < skins < mainwindow <
+# app), so that a call the wrong way fails to link. tools/check-layers.sh
+# (the "layers" test) names any #include that goes the wrong way.
+#
+#   pnt_library(<name> [LINKS <libraries below>] [EXCLUDE <file.cpp>...] [SOURCES <extra .cpp>...])
 function(pnt_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${name} STATIC ${srcs})
+  foreach(skip ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${skip})
+  endforeach()
+  add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PUBLIC
     PNT_VERSION_MAJOR=${PNT_VERSION_MAJOR} PNT_VERSION_MINOR=${PNT_VERSION_MINOR})
-endfunction()
-
-function(pnt_link_all name)
-  foreach(lib ${PNT_LIBS})
-    if(NOT lib STREQUAL name)
-      target_link_libraries(${name} PUBLIC ${lib})
-    endif()
-  endforeach()
-  target_link_libraries(${name} PUBLIC ${PNT_SYSTEM_LIBS})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()

@@ -11,6 +11,9 @@
 
 #include "recipes/GameView.h"
 #include "skins/SkinnedWindow.h"
+#include "forms/Controls.h"
+#include "forms/Forms.h"
+#include "forms/ListView.h"
 
 class GUI : public mSkinCustomize::SkinnedWindow, public mOptimize::GameView {
 public:

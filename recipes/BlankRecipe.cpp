@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "forms/Forms.h"
 #include "recipes/GameList.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/RecipeReader.h"
 #include "services/FileSystem.h"
-#include "services/Forms.h"
-#include "services/ListView.h"
+#include "forms/Forms.h"
+#include "forms/ListView.h"
+#include "services/Program.h"
 #include "services/mFunctions.h"
 
 namespace mFunctions {
@@ -98,7 +100,7 @@ bool WriteBlankRecipe(const std::string& path)
 
 void CreateBlankRecipe(mOptimize::GameView& view)
 {
-    const std::string path = forms::AppPath() + "\\MODS\\_BLANK.txt";
+    const std::string path = pnt::AppPath() + "\\MODS\\_BLANK.txt";
     if (std::optional<unsigned long> attributes = FileSystem::GetAttributes(path))
         FileSystem::SetAttributes(path, *attributes & ~static_cast<unsigned long>(FileSystem::AttrReadOnly));
     FileSystem::DeleteFile(path);

@@ -5,8 +5,10 @@
 #include "recipes/GameRecipe.h"
 #include "recipes/GameStatus.h"
 #include "recipes/RecipeReader.h"
-#include "services/Forms.h"
-#include "services/ListView.h"
+#include "forms/Forms.h"
+#include "forms/ListView.h"
+#include "forms/Forms.h"
+#include "services/Program.h"
 #include "services/mFunctions.h"
 
 namespace mOptimize {
@@ -29,7 +31,7 @@ void FillGameList(GameView& view)
     list.Clear();
     if (list.ColumnCount() >= 1) list.SetColumnText(1, ShowAllGames ? "Supported Games" : "Modifiable Games");
 
-    std::vector<std::string> names = GetFileList(forms::AppPath() + "\\MODS\\*.txt");
+    std::vector<std::string> names = GetFileList(pnt::AppPath() + "\\MODS\\*.txt");
     mFunctions::SortFileNames(names, ".txt");
 
     for (const std::string& name : names) {

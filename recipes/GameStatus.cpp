@@ -6,7 +6,7 @@
 #include "recipes/GameRecipe.h"
 #include "recipes/RecipeReader.h"
 #include "services/FileSystem.h"
-#include "services/ListView.h"
+#include "forms/ListView.h"
 #include "services/Text.h"
 
 namespace mOptimize {

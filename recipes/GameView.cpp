@@ -3,7 +3,7 @@
 #include "recipes/GameRecipe.h"
 #include "recipes/GameStatus.h"
 #include "recipes/RecipeReader.h"
-#include "services/ListView.h"
+#include "forms/ListView.h"
 
 namespace mOptimize {
 

@@ -2,11 +2,12 @@
 // system's MSXML DOM document).
 #include "recipes/ModMethods.h"
 
-#include "services/Dialogs.h"
+#include "forms/Dialogs.h"
 #include "services/FileSystem.h"
 #include "services/Handles.h"
-#include "services/cPrivateProfile.h"
+#include "services/Program.h"
 #include "services/Text.h"
+#include "services/cPrivateProfile.h"
 
 #include <msxml2.h>
 
@@ -407,7 +408,7 @@ ModFailures ModifyByXML(const std::string& path, const std::vector<std::string>&
             if (SUCCEEDED(root->get_childNodes(list.put())) && list) list->get_length(&children);
         }
         if (children == 0) {
-            forms::MsgBox("Error loading XML", forms::vbOKOnly, forms::kProgramTitle);
+            forms::MsgBox("Error loading XML", forms::vbOKOnly, pnt::kProgramTitle);
             failures.push_back(mod + ": the XML file's root element is empty");
             continue;
         }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/Dialogs.h"
 #include "recipes/Backup.h"
 #include "recipes/CfgFile.h"
 #include "recipes/GameRecipe.h"
@@ -22,7 +23,7 @@
 #include "recipes/Shortcut.h"
 #include "services/FileSystem.h"
 #include "services/SystemError.h"
-#include "services/ListView.h"
+#include "forms/ListView.h"
 #include "services/cPrivateProfile.h"
 
 namespace mOptimize {

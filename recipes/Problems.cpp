@@ -1,6 +1,6 @@
 #include "recipes/Problems.h"
 
-#include "services/Dialogs.h"
+#include "forms/Dialogs.h"
 
 namespace mOptimize {
 

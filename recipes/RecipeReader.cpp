@@ -4,15 +4,16 @@
 
 #include <cctype>
 
+#include "forms/Forms.h"
 #include "recipes/Backup.h"
 #include "recipes/Keywords.h"
 #include "services/FileSystem.h"
-#include "services/Forms.h"
 #include "services/Handles.h"
+#include "services/Program.h"
+#include "services/Text.h"
 #include "services/cPrivateProfile.h"
 #include "services/cRegistry.h"
 #include "services/mFunctions.h"
-#include "services/Text.h"
 
 namespace mOptimize {
 
@@ -305,7 +306,7 @@ cRegistry& RegAccess()
 
 std::string RecipeFilePath(const std::string& file)
 {
-    std::string path = forms::AppPath() + "\\MODS\\" + file;
+    std::string path = pnt::AppPath() + "\\MODS\\" + file;
     if (!ContainsNoCase(file, ".txt")) path += ".txt";
     return path;
 }

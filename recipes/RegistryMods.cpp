@@ -9,9 +9,11 @@
 #include <cmath>
 
 #include "recipes/RecipeReader.h"
-#include "services/Dialogs.h"
+#include "forms/Dialogs.h"
 #include "recipes/Messages.h"
 #include "services/RegistryRoots.h"
+#include "services/FileSystem.h"
+#include "services/Handles.h"
 #include "services/Shared.h"
 #include "services/cRegistry.h"
 #include "services/Text.h"

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "forms/Dialogs.h"
 #include "recipes/Backup.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/Messages.h"
 #include "recipes/RecipeReader.h"
 #include "recipes/RegistryMods.h"
 #include "recipes/Shortcut.h"
-#include "services/Dialogs.h"
 #include "services/FileSystem.h"
 #include "services/SystemError.h"
-#include "services/ListView.h"
+#include "forms/ListView.h"
 #include "services/cPrivateProfile.h"
 
 namespace mOptimize {

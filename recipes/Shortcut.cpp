@@ -6,13 +6,13 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include "forms/Dialogs.h"
 #include "recipes/RecipeReader.h"
 #include "recipes/ShellLink.h"
-#include "services/Dialogs.h"
 #include "services/FileSystem.h"
 #include "services/Handles.h"
-#include "services/mFunctions.h"
 #include "services/Text.h"
+#include "services/mFunctions.h"
 
 namespace mFunctions {
 

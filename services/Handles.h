@@ -88,6 +88,11 @@ struct CreatedDcTraits {
     static type invalid() noexcept { return nullptr; }
     static void close(type h) noexcept { ::DeleteDC(h); }
 };
+struct CursorTraits {
+    using type = HCURSOR;
+    static type invalid() noexcept { return nullptr; }
+    static void close(type h) noexcept { ::DestroyCursor(h); }
+};
 struct LocalMemTraits {
     using type = HLOCAL;
     static type invalid() noexcept { return nullptr; }
@@ -101,6 +106,7 @@ using UniqueHKey = UniqueHandle<RegKeyTraits>;
 using UniqueToken = UniqueHandle<KernelHandleTraits>;     // OpenProcessToken result
 using UniqueProcess = UniqueHandle<KernelHandleTraits>;
 using UniqueCreatedDc = UniqueHandle<CreatedDcTraits>;
+using UniqueCursor = UniqueHandle<CursorTraits>;            // LoadCursorFromFile result
 using UniqueLocal = UniqueHandle<LocalMemTraits>;
 
 // Typed GDI owner (HBITMAP, HBRUSH, HFONT) so callers need no casts.

@@ -1,8 +1,8 @@
 #include "services/cRegistry.h"
 
-#include "services/Dialogs.h"
 #include "services/FileSystem.h"
 #include "services/Handles.h"
+#include "services/Notify.h"
 #include "services/RegistryRoots.h"
 #include "services/Text.h"
 
@@ -26,7 +26,7 @@ constexpr DWORD kStringBuffer = 65535;
 // The class's boxes: OK button and the program's title.
 void ShowBox(const std::string& text)
 {
-    forms::MsgBox(text, forms::vbOKOnly);
+    pnt::ShowServiceMessage(text);
 }
 
 using pnt::LowerAscii;

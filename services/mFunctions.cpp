@@ -8,6 +8,7 @@
 
 #include "services/FileSystem.h"
 #include "services/Handles.h"
+#include "services/Process.h"
 #include "services/Text.h"
 
 namespace mFunctions {
@@ -234,20 +235,10 @@ bool OpenDocument(const std::string& file)
     // command line, and the path is quoted once.
     const std::string notepad = NotepadPath();
     if (notepad.empty()) return false;
-    std::string commandLine = NotepadCommandLine(path);
-
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOWNORMAL;
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessA(notepad.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &process))
-        return false;
-    pnt::UniqueProcess processHandle(process.hProcess);
-    pnt::UniqueHandleK threadHandle(process.hThread);
+    DWORD processId = 0;
+    if (!pnt::RunProcess(notepad, "\"" + path + "\"", SW_SHOWNORMAL, 0, processId).started) return false;
     // Let the editor come to the front on its own; this program does not wait.
-    ::AllowSetForegroundWindow(process.dwProcessId);
+    ::AllowSetForegroundWindow(processId);
     return true;
 }
 

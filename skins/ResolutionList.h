@@ -18,7 +18,7 @@
 // entry splits at "x"; entries that are no such text are skipped.
 #pragma once
 
-#include "services/ListView.h"
+#include "forms/ListView.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "skins/Settings.h"
 
-#include "services/Forms.h"
+#include "forms/Forms.h"
+#include "services/Program.h"
 #include "services/Shared.h"
 #include "services/Text.h"
 #include "services/cPrivateProfile.h"
@@ -50,7 +51,7 @@ bool IsWholeNumber(const std::string& s)
 
 }  // namespace
 
-std::string SettingsFilePath() { return forms::AppPath() + "\\PNT.ini"; }
+std::string SettingsFilePath() { return pnt::AppPath() + "\\PNT.ini"; }
 
 std::string GetSettingValue(const std::string& szSectionName, const std::string& szKeyName)
 {

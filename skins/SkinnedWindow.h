@@ -12,9 +12,9 @@
 #include <string>
 
 #include "recipes/GameView.h"
-#include "services/Controls.h"
-#include "services/Forms.h"
-#include "services/ListView.h"
+#include "forms/Controls.h"
+#include "forms/Forms.h"
+#include "forms/ListView.h"
 
 namespace mSkinCustomize {
 

@@ -13,9 +13,10 @@
 // done; PNT_E2E_TIMEOUT_MS, how long to wait for it (default 120000).
 #include <gtest/gtest.h>
 
-#include "services/Controls.h"
-#include "services/Forms.h"
-#include "services/Translucence.h"
+#include "forms/Controls.h"
+#include "forms/Forms.h"
+#include "forms/Translucence.h"
+#include "services/Program.h"
 #include "support/FormsTestUtil.h"
 
 #include <cstdint>
@@ -112,7 +113,7 @@ TEST(DemoForm, ShowsUntilTheScreenCheckIsDone)
 {
     if (Env("PNT_E2E_DEMO", "") != "1") GTEST_SKIP() << "runs only inside the screen check (PNT_E2E_DEMO=1)";
 
-    const std::string outDir = Env("PNT_E2E_OUT", forms::AppPath() + "\\e2e_demo");
+    const std::string outDir = Env("PNT_E2E_OUT", pnt::AppPath() + "\\e2e_demo");
     const unsigned timeoutMs = static_cast<unsigned>(std::atoi(Env("PNT_E2E_TIMEOUT_MS", "120000").c_str()));
     CreateDirectoryA(outDir.c_str(), nullptr);
     const std::string picturePath = outDir + "\\background.bmp";

@@ -3,8 +3,8 @@
 // real hidden windows.
 #include <gtest/gtest.h>
 
-#include "services/Controls.h"
-#include "services/FormResize.h"
+#include "forms/Controls.h"
+#include "forms/FormResize.h"
 #include "support/FormsTestUtil.h"
 
 #include <cmath>

@@ -3,14 +3,13 @@
 // arrays, events raised by changes made in code, twips arithmetic, pictures.
 #include <gtest/gtest.h>
 
-#include "services/Controls.h"
-#include "services/Dialogs.h"
-#include "services/Forms.h"
+#include "forms/Controls.h"
+#include "forms/Dialogs.h"
+#include "forms/Forms.h"
 #include "support/FormsTestUtil.h"
 
 #include <windows.h>
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <string>
 #include <vector>
@@ -504,7 +503,7 @@ TEST(Elements, AutomaticDragDropsOnTheControlUnderThePointer)
         dropX = x;
         dropY = y;
     };
-    f.Row(1).SetDragMode(1);
+    f.Row(1).SetDragMode(AutomaticDrag);
     POINT from = CenterOf(f.Row(1));
     MouseAt(f, WM_LBUTTONDOWN, from.x, from.y, MK_LBUTTON);
     MouseAt(f, WM_MOUSEMOVE, 30, 40, MK_LBUTTON);
@@ -536,7 +535,7 @@ TEST(Elements, ACustomPointerShowsOverItsElement)
     ElementForm f;
     f.Load();
     f.Row(0).SetMouseIcon(*hand);
-    f.Row(0).SetMousePointer(99);
+    f.Row(0).SetMousePointer(CustomPointer);
     auto cursorAt = [&](POINT p) {
         ClientToScreen(f.hWnd(), &p);
         SetCursorPos(p.x, p.y);
@@ -708,7 +707,7 @@ TEST(Pictures, AnOpaqueLabelPaintsItsBackColourAndATransparentOneDoesNot)
     opaque.SetBackColor(RGB(255, 0, 0));
     clear.Move(1500, 0, 1500, 1500);
     clear.SetBackColor(RGB(255, 0, 0));
-    clear.SetBackStyle(0);
+    clear.SetBackStyle(TransparentBack);
     ASSERT_TRUE(f.Load());
     HDC screen = GetDC(nullptr);
     HDC mem = CreateCompatibleDC(screen);
@@ -724,129 +723,3 @@ TEST(Pictures, AnOpaqueLabelPaintsItsBackColourAndATransparentOneDoesNot)
     f.Unload();
 }
 
-TEST(AppServices, ProgramFolderVersionAndInstance)
-{
-    std::string path = AppPath();
-    ASSERT_FALSE(path.empty());
-    EXPECT_NE(path.back(), '\\');
-    EXPECT_NE(GetFileAttributesA((path + "\\test_forms.exe").c_str()), INVALID_FILE_ATTRIBUTES);
-    {
-        formstest::ScopedAppPath other("C:\\elsewhere\\");
-        EXPECT_EQ(AppPath(), "C:\\elsewhere");
-    }
-    EXPECT_EQ(AppPath(), path);
-    EXPECT_EQ(AppMajor(), PNT_VERSION_MAJOR);
-    EXPECT_EQ(AppMinor(), PNT_VERSION_MINOR);
-    EXPECT_FALSE(AppPrevInstance());
-    EXPECT_FALSE(AppPrevInstance());  // the same process is never its own previous copy
-}
-
-TEST(AppServices, ASecondCopyOfTheProgramSeesTheFirst)
-{
-    // The second copy is this test program itself, asked to run only the
-    // instance check and to answer it through its exit code.
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    ASSERT_FALSE(AppPrevInstance());
-    SetEnvironmentVariableA("PNT_EXPECT_PREV_INSTANCE", "1");
-    std::optional<DWORD> code =
-        RunHiddenAndWait(std::string("\"") + exe + "\" --gtest_filter=AppServices.ReportPrevInstance");
-    SetEnvironmentVariableA("PNT_EXPECT_PREV_INSTANCE", nullptr);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 0u);  // that test passes only when it sees a running copy
-    EXPECT_FALSE(RunHiddenAndWait("C:\\no\\such\\program.exe").has_value());
-    EXPECT_EQ(StartProgram("C:\\no\\such\\program.exe"), 0u);
-    EXPECT_NE(StartProgram("cmd.exe /c exit", SW_HIDE), 0u);
-}
-
-namespace {
-
-// A copy of this test program, started by a test below, reports which file it
-// was started from and whether a quoted argument with a blank reached it
-// whole, in the file that PNT_REPORT_STARTED names.
-std::string ReadReport(const std::string& path, DWORD waitMs)
-{
-    for (DWORD waited = 0;; waited += 50) {
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            char buf[1024];
-            DWORD n = 0;
-            ReadFile(h, buf, sizeof(buf), &n, nullptr);
-            CloseHandle(h);
-            if (n > 0) return std::string(buf, n);
-        }
-        if (waited >= waitMs) return {};
-        Sleep(50);
-    }
-}
-
-}  // namespace
-
-TEST(AppServices, AProgramPathWithBlanksRunsThatProgram)
-{
-    formstest::ScopedTempDir dir;
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    ASSERT_TRUE(CreateDirectoryA((dir.Path() + "\\dir with blank").c_str(), nullptr));
-    const std::string program = dir.Path() + "\\dir with blank\\copy of forms.exe";
-    ASSERT_TRUE(CopyFileA(self, program.c_str(), FALSE));
-    // The shorter reading of the unquoted path, with ".exe" added, is a
-    // program too: it must never be the one that runs.
-    const std::string decoy = dir.Path() + "\\dir.exe";
-    ASSERT_TRUE(CopyFileA(self, decoy.c_str(), FALSE));
-    const std::string report = dir.Path() + "\\started.txt";
-    const std::string args = "--gtest_filter=AppServices.ReportStartedProgram \"a b\"";
-    SetEnvironmentVariableA("PNT_REPORT_STARTED", report.c_str());
-    struct Case {
-        const char* how;
-        std::function<bool()> start;  // false when the start itself failed
-    } cases[] = {
-        {"unquoted command line, hidden", [&] { return RunHiddenAndWait(program + " " + args) == DWORD{0}; }},
-        {"quoted command line, hidden", [&] { return RunHiddenAndWait("\"" + program + "\" " + args) == DWORD{0}; }},
-        {"program and arguments apart, hidden", [&] { return RunHiddenAndWait(program, args) == DWORD{0}; }},
-        {"unquoted command line, started", [&] { return StartProgram(program + " " + args, SW_HIDE) != 0; }},
-        {"program and arguments apart, started", [&] { return StartProgram(program, args, SW_HIDE) != 0; }},
-    };
-    for (const Case& c : cases) {
-        DeleteFileA(report.c_str());
-        ASSERT_TRUE(c.start()) << c.how;
-        EXPECT_EQ(ReadReport(report, 20000), program + "\n1") << c.how;
-    }
-    // A program that is not there does not start, not even the shorter reading.
-    DeleteFileA(report.c_str());
-    const std::string missing = dir.Path() + "\\dir with blank\\missing.exe";
-    EXPECT_FALSE(RunHiddenAndWait(missing + " " + args).has_value());
-    EXPECT_EQ(StartProgram(missing + " " + args, SW_HIDE), 0u);
-    EXPECT_EQ(ReadReport(report, 0), "");
-    SetEnvironmentVariableA("PNT_REPORT_STARTED", nullptr);
-}
-
-TEST(AppServices, ReportStartedProgram)
-{
-    char report[MAX_PATH];
-    if (!GetEnvironmentVariableA("PNT_REPORT_STARTED", report, MAX_PATH))
-        GTEST_SKIP() << "runs only as the copy started by AProgramPathWithBlanksRunsThatProgram";
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    int argc = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    bool whole = argv && argc > 0 && std::wstring(argv[argc - 1]) == L"a b";
-    LocalFree(argv);
-    std::string text = std::string(self) + "\n" + (whole ? "1" : "0");
-    // Written under another name first, so the waiting test never reads half of it.
-    std::string temp = std::string(report) + ".part";
-    HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD n = 0;
-    WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
-    CloseHandle(h);
-    EXPECT_TRUE(MoveFileExA(temp.c_str(), report, MOVEFILE_REPLACE_EXISTING));
-}
-
-TEST(AppServices, ReportPrevInstance)
-{
-    // Run by the test above in a second process, which marks it so.
-    if (!GetEnvironmentVariableA("PNT_EXPECT_PREV_INSTANCE", nullptr, 0))
-        GTEST_SKIP() << "runs only as the second copy started by ASecondCopyOfTheProgramSeesTheFirst";
-    EXPECT_TRUE(AppPrevInstance());
-}

@@ -3,7 +3,7 @@
 // CancelError) reach the caller.
 #include <gtest/gtest.h>
 
-#include "services/Dialogs.h"
+#include "forms/Dialogs.h"
 #include "support/FormsTestUtil.h"
 
 using namespace forms;

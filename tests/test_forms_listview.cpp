@@ -3,9 +3,9 @@
 // events.
 #include <gtest/gtest.h>
 
-#include "services/Controls.h"
-#include "services/Forms.h"
-#include "services/ListView.h"
+#include "forms/Controls.h"
+#include "forms/Forms.h"
+#include "forms/ListView.h"
 #include "support/FormsTestUtil.h"
 
 #include <commctrl.h>
@@ -288,7 +288,7 @@ TEST(ListViewItems, InAutomaticDragModeAPressDragsTheListInstead)
     Control* dropped = nullptr;
     f.List.OnMouseDown = [&](const MouseEventArgs&) { ++downs; };
     target.OnDragDrop = [&](Control& source, double, double) { dropped = &source; };
-    f.List.SetDragMode(1);
+    f.List.SetDragMode(AutomaticDrag);
     SendMessageA(f.List.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
     POINT drop = formstest::CenterOf(target);
     formstest::MouseAt(f, WM_MOUSEMOVE, drop.x, drop.y, MK_LBUTTON);
@@ -296,6 +296,6 @@ TEST(ListViewItems, InAutomaticDragModeAPressDragsTheListInstead)
     EXPECT_EQ(dropped, &f.List);
     EXPECT_EQ(downs, 0);
     EXPECT_EQ(f.List.SelectedIndex(), 0);  // the list did not take the press as a click
-    f.List.SetDragMode(0);
+    f.List.SetDragMode(ManualDrag);
     f.Unload();
 }

@@ -2,9 +2,9 @@
 // system's XML DOM, on real files.
 #include <gtest/gtest.h>
 
+#include "forms/Dialogs.h"
 #include "recipes/CfgFile.h"
 #include "recipes/ModMethods.h"
-#include "services/Dialogs.h"
 #include "services/Handles.h"
 #include "support/FormsTestUtil.h"
 #include "support/FsTestUtil.h"

@@ -2,7 +2,7 @@
 // the snapshot, on a real (hidden) list view of 40 items.
 #include <gtest/gtest.h>
 
-#include "services/ListState.h"
+#include "forms/ListState.h"
 #include "support/FormsTestUtil.h"
 
 #include <memory>

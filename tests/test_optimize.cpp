@@ -9,13 +9,13 @@
 
 #include <algorithm>
 
+#include "forms/Dialogs.h"
 #include "recipes/Backup.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/GameStatus.h"
 #include "recipes/Optimize.h"
 #include "recipes/RegistryMods.h"
 #include "recipes/Restore.h"
-#include "services/Dialogs.h"
 #include "services/FileSystem.h"
 #include "services/cPrivateProfile.h"
 #include "support/FsTestUtil.h"

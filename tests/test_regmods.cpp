@@ -5,9 +5,9 @@
 
 #include <windows.h>
 
+#include "forms/Dialogs.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/RegistryMods.h"
-#include "services/Dialogs.h"
 #include "services/FileSystem.h"
 #include "support/FsTestUtil.h"
 #include "support/OptimizeFixture.h"

@@ -7,8 +7,8 @@
 #include "skins/ResolutionList.h"
 #include "skins/Settings.h"
 #include "recipes/GameRecipe.h"
-#include "services/Forms.h"
-#include "services/ListView.h"
+#include "forms/Forms.h"
+#include "forms/ListView.h"
 #include "support/FormsTestUtil.h"
 #include "support/FsTestUtil.h"
 

@@ -7,17 +7,17 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include "forms/Dialogs.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/ShellLink.h"
 #include "recipes/Shortcut.h"
-#include "services/Dialogs.h"
 #include "services/FileSystem.h"
 #include "services/Handles.h"
 #include "services/mFunctions.h"
-#include "support/FsTestUtil.h"
 #include "support/FormsTestUtil.h"
 #include "support/RecipeFixture.h"
 #include "recipes/RecipeReader.h"
+#include "support/FsTestUtil.h"
 
 using mOptimize::CurrentGame;
 

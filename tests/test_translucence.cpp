@@ -1,8 +1,8 @@
 // A form made a layered window of uniform opacity.
 #include <gtest/gtest.h>
 
-#include "services/Controls.h"
-#include "services/Translucence.h"
+#include "forms/Controls.h"
+#include "forms/Translucence.h"
 #include "support/FormsTestUtil.h"
 
 namespace {

@@ -4,8 +4,9 @@
 // state when it goes out of scope.
 #pragma once
 
-#include "services/Dialogs.h"
-#include "services/Forms.h"
+#include "forms/Dialogs.h"
+#include "forms/Forms.h"
+#include "services/Program.h"
 #include "support/FsTestUtil.h"
 
 #include <deque>
@@ -95,8 +96,8 @@ public:
 // Points the program folder elsewhere for the scope.
 class ScopedAppPath {
 public:
-    explicit ScopedAppPath(const std::string& path) { forms::SetAppPathOverride(path); }
-    ~ScopedAppPath() { forms::SetAppPathOverride(""); }
+    explicit ScopedAppPath(const std::string& path) { pnt::SetAppPathOverride(path); }
+    ~ScopedAppPath() { pnt::SetAppPathOverride(""); }
 };
 
 // Sends a mouse message to a form's client area at a point in pixels, as the

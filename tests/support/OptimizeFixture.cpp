@@ -1,10 +1,11 @@
 #include "support/OptimizeFixture.h"
 
+#include "forms/Dialogs.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/Optimize.h"
 #include "recipes/RecipeReader.h"
 #include "recipes/Restore.h"
-#include "services/Dialogs.h"
+#include "forms/Dialogs.h"
 #include "services/RegistryRoots.h"
 #include "services/mFunctions.h"
 

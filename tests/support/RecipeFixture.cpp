@@ -4,6 +4,7 @@
 
 #include "recipes/GameRecipe.h"
 #include "services/Handles.h"
+#include "services/Program.h"
 #include "support/FsTestUtil.h"
 
 namespace recipetest {
@@ -85,7 +86,7 @@ RecipeSandbox::RecipeSandbox(const std::string& tag)
     root_ = TempRoot() + "Pnt_" + unique_ + "\\";
     MakeFolders(ModsFolder().substr(0, ModsFolder().size() - 1));
     MakeFolders(GamesFolder().substr(0, GamesFolder().size() - 1));
-    forms::SetAppPathOverride(ProgramFolder());
+    pnt::SetAppPathOverride(ProgramFolder());
 }
 
 RecipeSandbox::~RecipeSandbox()

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "recipes/GameView.h"
-#include "services/Forms.h"
-#include "services/ListView.h"
+#include "forms/Forms.h"
+#include "forms/ListView.h"
 
 namespace enginetest {
 

@@ -1,7 +1,8 @@
 #include "support/RegTestUtil.h"
 
+#include "forms/Dialogs.h"
 #include "services/Handles.h"
-#include "services/Dialogs.h"
+#include "services/Program.h"
 #include "services/Text.h"
 
 #include <sddl.h>
@@ -17,7 +18,7 @@ std::vector<std::string> g_boxes;
 int RecordBox(const forms::MessageBoxRequest& box)
 {
     // Every box of the registry class is a plain OK box with the program's title.
-    const bool plain = box.Title == forms::kProgramTitle && box.Style == forms::vbOKOnly;
+    const bool plain = box.Title == pnt::kProgramTitle && box.Style == forms::vbOKOnly;
     g_boxes.push_back(plain ? box.Text : "<unexpected box form> " + box.Text);
     return forms::vbOK;
 }

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "services/Dialogs.h"
+#include "forms/Dialogs.h"
 
 #include <optional>
 #include <string>

@@ -1,20 +1,40 @@
 // The forms layer: windows and controls on plain Win32, in the shape the rest
 // of the program is written against (forms with Load/Activate/Resize/Unload
 // events, controls with Left/Top/Width/Height in twips, control arrays whose
-// events carry the member's Index).
+// events carry the member's Index). It knows nothing of the program it serves:
+// texts such as the message boxes' default title come from the caller
+// (SetDefaultTitle, at start).
+//
+// Event rules (every control keeps to them):
+// - A change made in code raises the same event a user's change does, once per
+//   real change and never when the value stays the same: TextBox::SetText
+//   (OnChange), CheckBox::SetValue (OnClick), ListBox::SetListIndex (OnClick).
+// - The list view is the exception: setting an item's Checked or the selection
+//   from code raises nothing (the caller runs its own handler when it wants it);
+//   only the user's clicks and check-box toggles raise its events.
+// - CommandButton::SetValue(true) pushes the button: OnClick as a user's click.
+// - Events run on the one GUI thread from the form's window procedure; an
+//   exception thrown by a handler is caught there and never crosses into the
+//   system (RaiseEvent).
+//
+// Counting rules:
+// - List-view items are numbered from 1 (ListItems(1) is the first).
+// - List-box entries, ListIndex and every list handed in or out as a
+//   std::vector are numbered from 0; ListIndex -1 means no selection.
+// - Control arrays are indexed from 0 (LBound 0); a member's events carry its
+//   Index; Index() is -1 for a control that is no array member.
 //
 // Model. Every control is a C++ object owned by its form (usually a member of
 // the form class) and keeps its properties itself, so a control can be set up
 // before its form's window exists and survives an unload; when the form
 // loads, the windows are made from those properties. Labels, images and
-// frames are windowless: the form paints them, hit-tests them topmost first
-// and gives the pressed element the mouse capture. Text boxes, buttons, check
-// boxes, list boxes and list views are real child windows of the form.
+// frames are windowless: the form's element host (ElementHost.h) paints them,
+// hit-tests them topmost first and gives the pressed element the mouse
+// capture. Text boxes, buttons, check boxes, list boxes and list views are
+// real child windows of the form.
 //
 // Events are std::function members (OnClick, OnMouseDown, ...) on controls and
-// virtual Form_xxx methods on forms. They run on the one GUI thread, from the
-// form's window procedure; an exception thrown by a handler is caught there
-// and never crosses into the system.
+// virtual Form_xxx methods on forms.
 //
 // Controls order. Form::Controls() lists every control of the form in the
 // order the controls were constructed (declaration order of the members of a
@@ -38,6 +58,28 @@ namespace forms {
 
 class Form;
 class Control;
+class ElementHost;
+
+// ---------------------------------------------------------------------------
+// Named property values.
+
+// Control::MousePointer / Form::MousePointer.
+enum MousePointerValue : int {
+    DefaultPointer = 0,  // the window's own cursor
+    CustomPointer = 99,  // MouseIcon
+};
+// Control::DragMode.
+enum DragModeValue : int {
+    ManualDrag = 0,     // a left press raises the mouse events
+    AutomaticDrag = 1,  // a left press drags the control (OnDragDrop at the release)
+};
+// Label::BackStyle.
+enum BackStyleValue : int {
+    TransparentBack = 0,  // the form and the elements below show through
+    OpaqueBack = 1,       // filled with BackColor
+};
+// Label::Alignment.
+enum AlignmentValue : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
 
 // ---------------------------------------------------------------------------
 // Units: twips and pixels.
@@ -240,13 +282,13 @@ public:
     const std::string& ToolTipText() const { return toolTip_; }
     void SetToolTipText(const std::string& text);
 
-    // DragMode 1 (automatic): a left press drags the control instead of
-    // raising its mouse events; the control under the pointer at the release
-    // gets OnDragDrop(source, X, Y) with the point in its own twips.
+    // AutomaticDrag: a left press drags the control instead of raising its
+    // mouse events; the control under the pointer at the release gets
+    // OnDragDrop(source, X, Y) with the point in its own twips.
     int DragMode() const { return dragMode_; }
     void SetDragMode(int mode) { dragMode_ = mode; }
 
-    // MousePointer 99 shows MouseIcon over the control; 0 the default cursor.
+    // CustomPointer shows MouseIcon over the control; DefaultPointer the default cursor.
     int MousePointer() const { return mousePointer_; }
     void SetMousePointer(int p) { mousePointer_ = p; }
     const Cursor& MouseIcon() const { return mouseIcon_; }
@@ -316,8 +358,8 @@ protected:
     Color foreColor_ = SystemColor(COLOR_WINDOWTEXT);
     Color backColor_ = SystemColor(COLOR_BTNFACE);
     std::string toolTip_;
-    int dragMode_ = 0;
-    int mousePointer_ = 0;
+    int dragMode_ = ManualDrag;
+    int mousePointer_ = DefaultPointer;
     Cursor mouseIcon_;
     HWND hwnd_ = nullptr;
     struct FontCache;
@@ -482,27 +524,22 @@ protected:
 
 private:
     friend class Control;
+    friend class ElementHost;
     friend struct FormAccess;
     friend void EndProgram(int);
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void Register(Control* c);
     void Unregister(Control* c);
+    // The one unload path of code (Unload) and of the close box (WM_CLOSE):
+    // Form_QueryUnload(Cancel, mode), Form_Unload(Cancel), then the window goes.
+    bool UnloadWith(int unloadMode);
     void DestroyWithoutEvents();
     void WindowGone();
     void ApplyGeometry();
     void ReadGeometryFromWindow();
     void PaintForm(HDC dc, const RECT& clip);
-    void HandleMouse(UINT msg, WPARAM wp, LPARAM lp);
-    void UpdateToolTip(Control* c);
-    void RemoveToolTip(Control* c);
-    // Shows the tool-tips: mouse messages of the form and of its controls' windows.
-    void RelayToolTip(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
-    bool UpdateCursor();
     void RunModalLoop();
     void ReenableModalOthers();
-    void InvalidateElement(const Control* c);
-    void BeginDrag(Control* c);
-    void EndDrag(POINT clientPx);
 
     std::string name_;
     std::string caption_;
@@ -513,22 +550,18 @@ private:
     Color backColor_ = SystemColor(COLOR_BTNFACE);
     Picture picture_;
     bool enabled_ = true;
-    int mousePointer_ = 0;
+    int mousePointer_ = DefaultPointer;
     Cursor mouseIcon_;
     HWND hwnd_ = nullptr;
-    HWND toolTip_ = nullptr;
     std::vector<Control*> controls_;
+    // The windowless elements' hit test, capture, drag, cursor and tool-tips.
+    std::unique_ptr<ElementHost> host_;
     int modalDepth_ = 0;
     std::vector<HWND> modalDisabled_;  // the forms a modal show disabled, to enable again
     bool applyingGeometry_ = false;
     bool inResize_ = false;
-    Control* capture_ = nullptr;  // element that got the press
-    Control* dragging_ = nullptr; // control being dragged (DragMode 1)
-    bool captureActive_ = false;
-    bool pressDropped_ = false;   // the pressed element was disabled: the rest of the press goes nowhere
     bool loadDone_ = false;
     bool shownOnce_ = false;
-    Control* pressedForClick_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -553,39 +586,10 @@ void ResetProgramEnded();
 // Every loaded form, in load order.
 std::vector<Form*> LoadedForms();
 
-// The folder of the program's executable, without a trailing "\".
-std::string AppPath();
-// Tests point the program folder elsewhere ("" goes back to the real one).
-void SetAppPathOverride(const std::string& path);
-
-// The program's major and minor version.
-int AppMajor();
-int AppMinor();
-
-// True when another copy of this program (the same executable) is running.
-// The first call claims the program's instance marker; a running copy's
-// window is brought to the front when it has one.
-bool AppPrevInstance();
-
-// Programs are started by their full path, given to the system apart from
-// the arguments, so that a path with blanks is never misread as a shorter
-// program ("C:\Program Files\x.exe" as "C:\Program.exe"). A program named
-// without a folder is looked for where the system looks for programs.
-//
-// A command line is taken apart first: a quoted first word is the program;
-// unquoted, the longest leading part, ending at a blank, that names an
-// existing program file is the program and the rest are its arguments.
-
-// Starts a program with the given show mode (1 normal and focused); answers
-// its process id, 0 when it could not be started.
-DWORD StartProgram(const std::string& commandLine, int showMode = SW_SHOWNORMAL);
-DWORD StartProgram(const std::string& program, const std::string& arguments, int showMode = SW_SHOWNORMAL);
-// Brings the top-level window of a started process to the front, waiting up
-// to timeoutMs for it to appear. False when it did not.
-bool ActivateProgram(DWORD processId, DWORD timeoutMs = 5000);
-// Starts a program with a hidden window and waits for it to end; answers its
-// exit code, nullopt when it could not be started.
-std::optional<DWORD> RunHiddenAndWait(const std::string& commandLine);
-std::optional<DWORD> RunHiddenAndWait(const std::string& program, const std::string& arguments);
+// The program's title: the caption of the toolkit's hidden owner window and
+// the title of a message box asked for without one. The program sets it at
+// start; "" until then.
+void SetDefaultTitle(const std::string& title);
+const std::string& DefaultTitle();
 
 }  // namespace forms

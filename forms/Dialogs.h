@@ -3,7 +3,7 @@
 // wait for a person.
 #pragma once
 
-#include "services/Forms.h"
+#include "forms/Forms.h"
 
 #include <functional>
 #include <string>
@@ -29,11 +29,9 @@ enum MsgBoxStyle : unsigned {
 // Answers.
 enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
 
-// The program's title, shown on a box without a title of its own.
-constexpr const char* kProgramTitle = "PNT";
-
 // Shows a modal message box owned by the program's active window and answers
-// the button pressed. An empty title gives kProgramTitle.
+// the button pressed. An empty title gives DefaultTitle() (Forms.h), the
+// program's title that the program sets at start.
 int MsgBox(const std::string& text, unsigned style = vbOKOnly, const std::string& title = "");
 
 // A box as it was asked for (the title already defaulted).

@@ -1,7 +1,7 @@
 // Uniform opacity for a whole form, as a layered window.
 #pragma once
 
-#include "services/Forms.h"
+#include "forms/Forms.h"
 
 #include <cstdint>
 

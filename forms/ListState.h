@@ -3,7 +3,7 @@
 // dragged.
 #pragma once
 
-#include "services/ListView.h"
+#include "forms/ListView.h"
 
 #include <cstdint>
 

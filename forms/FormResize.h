@@ -4,7 +4,7 @@
 // with a mode and calls rSize from its Form_Resize. Twips throughout.
 #pragma once
 
-#include "services/Forms.h"
+#include "forms/Forms.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,13 +2,12 @@
 // dialog in Dialogs.h). Every constructor takes the container (a form or a
 // frame), the control's name and, for a member of a control array, its index.
 //
-// Events raised by changes made in code: setting a text box's Text, a check
-// box's Value or a list box's ListIndex raises OnChange / OnClick once when
-// the value changes (and not when it stays the same), exactly as a change by
-// the user does.
+// Which changes made in code raise events, and which lists count from 0 or
+// 1: see the rules at the top of Forms.h.
 #pragma once
 
-#include "services/Forms.h"
+#include "forms/Forms.h"
+#include "services/Handles.h"
 
 #include <string>
 #include <vector>
@@ -22,18 +21,18 @@ public:
     Label(Container& c, const std::string& name, int index = -1);
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& s);
-    // 0 transparent (the form and elements below show through), 1 opaque.
+    // TransparentBack (the form and elements below show through) or OpaqueBack.
     int BackStyle() const { return backStyle_; }
     void SetBackStyle(int s);
-    // 0 left, 1 right, 2 centre.
+    // AlignLeft, AlignRight or AlignCenter.
     int Alignment() const { return alignment_; }
     void SetAlignment(int a);
 protected:
     void Paint(HDC dc) override;
 private:
     std::string caption_;
-    int backStyle_ = 1;
-    int alignment_ = 0;
+    int backStyle_ = OpaqueBack;
+    int alignment_ = AlignLeft;
 };
 
 // Windowless picture at its natural size: assigning a picture sets Width and
@@ -114,7 +113,7 @@ private:
     int scrollBars_ = 0;
     int maxLength_ = 0;
     bool settingText_ = false;
-    HBRUSH backBrush_ = nullptr;
+    pnt::UniqueBrush backBrush_;
     Color brushColor_ = 0;
 };
 
@@ -161,7 +160,7 @@ protected:
 private:
     std::string caption_;
     int value_ = 0;
-    HBRUSH backBrush_ = nullptr;
+    pnt::UniqueBrush backBrush_;
     Color brushColor_ = 0;
 };
 

@@ -1,6 +1,6 @@
-#include "services/Dialogs.h"
+#include "forms/Dialogs.h"
 
-#include "services/ToolkitInternal.h"
+#include "forms/ToolkitInternal.h"
 
 #include <commdlg.h>
 
@@ -48,7 +48,7 @@ private:
 
 int MsgBox(const std::string& text, unsigned style, const std::string& title)
 {
-    MessageBoxRequest req{text, title.empty() ? std::string(kProgramTitle) : title, style};
+    MessageBoxRequest req{text, title.empty() ? DefaultTitle() : title, style};
     HWND owner = OwnerForDialog();
     ProgramModalScope modal(owner);
     if (g_boxHook) {

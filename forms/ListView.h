@@ -12,7 +12,7 @@
 // (its Checked already holds the new value); released keys raise OnKeyUp.
 #pragma once
 
-#include "services/Forms.h"
+#include "forms/Forms.h"
 #include "services/Handles.h"
 
 #include <memory>

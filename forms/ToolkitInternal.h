@@ -1,7 +1,8 @@
 // Pieces of the forms layer shared by its own source files; not for callers.
 #pragma once
 
-#include "services/Forms.h"
+#include "forms/ElementHost.h"
+#include "forms/Forms.h"
 
 #include <windows.h>
 
@@ -13,18 +14,23 @@ namespace forms {
 
 // Form internals that the controls reach (the form keeps them private).
 struct FormAccess {
-    static void BeginDrag(Form& f, Control* c) { f.BeginDrag(c); }
-    static void InvalidateElement(Form& f, const Control* c) { f.InvalidateElement(c); }
-    static void UpdateToolTip(Form& f, Control* c) { f.UpdateToolTip(c); }
-    static void RemoveToolTip(Form& f, Control* c) { f.RemoveToolTip(c); }
-    static void RelayToolTip(Form& f, HWND wnd, UINT msg, WPARAM wp, LPARAM lp) { f.RelayToolTip(wnd, msg, wp, lp); }
+    static ElementHost& Host(Form& f) { return *f.host_; }
     static void CreateControlWindow(Control& c, HWND formWnd) { c.CreateWindowFor(formWnd); }
+    static void Paint(Control& c, HDC dc) { c.Paint(dc); }
 };
 
 namespace detail {
 
 // Common controls and OLE (picture loading) are set up once, on first use.
 void EnsureToolkitInit();
+
+// The desktop's density as measured at start (fixed for the process).
+int MeasuredDpi();
+
+// The loaded forms, in load order (the message loop's list).
+std::vector<Form*>& LoadedFormList();
+// Wakes a GetMessage wait so that a loop looks at its end condition again.
+void WakeMessageLoop();
 
 // Nearest whole number, halves to even.
 inline long RoundEven(double v) { return std::lrint(v); }

@@ -1,4 +1,4 @@
-#include "services/Translucence.h"
+#include "forms/Translucence.h"
 
 bool cTranslucence::TranslucentForm(const forms::Form& frm, uint8_t TranslucenceLevel)
 {

@@ -1,7 +1,7 @@
-#include "services/Controls.h"
+#include "forms/Controls.h"
 
+#include "forms/ToolkitInternal.h"
 #include "services/Handles.h"
-#include "services/ToolkitInternal.h"
 
 #include <commctrl.h>
 
@@ -25,16 +25,15 @@ HWND MakeChild(Control& c, HWND formWnd, const char* cls, DWORD style, DWORD ex,
 // The WM_CTLCOLOR answer of a control with its own colours: the text colours
 // set on the DC and a solid brush the control keeps, remade when the colour
 // changes.
-HBRUSH AnswerCtlColor(HDC dc, Color fore, Color wanted, HBRUSH& brush, Color& madeFor)
+HBRUSH AnswerCtlColor(HDC dc, Color fore, Color wanted, pnt::UniqueBrush& brush, Color& madeFor)
 {
     SetTextColor(dc, ResolveColor(fore));
     SetBkColor(dc, ResolveColor(wanted));
     if (!brush || madeFor != wanted) {
-        if (brush) DeleteObject(brush);
-        brush = CreateSolidBrush(ResolveColor(wanted));
+        brush.reset(CreateSolidBrush(ResolveColor(wanted)));
         madeFor = wanted;
     }
-    return brush;
+    return brush.get();
 }
 
 // Mouse presses and releases of a windowed control as events; answers
@@ -97,7 +96,7 @@ void Label::SetAlignment(int a)
 void Label::Paint(HDC dc)
 {
     RECT r = PixelRectInForm();
-    if (backStyle_ == 1) {
+    if (backStyle_ == OpaqueBack) {
         pnt::UniqueBrush b(CreateSolidBrush(ResolveColor(backColor_)));
         FillRect(dc, &r, b.get());
     }
@@ -105,8 +104,8 @@ void Label::Paint(HDC dc)
     pnt::SelectedObject f(dc, FontHandle());
     SetBkMode(dc, TRANSPARENT);
     UINT flags = DT_NOPREFIX | DT_WORDBREAK | DT_EDITCONTROL;
-    if (alignment_ == 1) flags |= DT_RIGHT;
-    else if (alignment_ == 2) flags |= DT_CENTER;
+    if (alignment_ == AlignRight) flags |= DT_RIGHT;
+    else if (alignment_ == AlignCenter) flags |= DT_CENTER;
     IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
     if (IsEnabledInForm()) {
         SetTextColor(dc, ResolveColor(foreColor_));
@@ -265,8 +264,7 @@ void TextBox::DestroyWindowFor()
 {
     if (hwnd_) text_ = Text();
     hwnd_ = nullptr;
-    if (backBrush_) DeleteObject(backBrush_);
-    backBrush_ = nullptr;
+    backBrush_.reset();
 }
 
 std::string TextBox::Text() const
@@ -453,8 +451,7 @@ void CheckBox::CreateWindowFor(HWND formWnd)
 void CheckBox::DestroyWindowFor()
 {
     hwnd_ = nullptr;
-    if (backBrush_) DeleteObject(backBrush_);
-    backBrush_ = nullptr;
+    backBrush_.reset();
 }
 
 void CheckBox::SetCaption(const std::string& s)

@@ -1,4 +1,4 @@
-#include "services/FormResize.h"
+#include "forms/FormResize.h"
 
 #include "services/Shared.h"
 

@@ -1,6 +1,6 @@
-#include "services/ListView.h"
+#include "forms/ListView.h"
 
-#include "services/ToolkitInternal.h"
+#include "forms/ToolkitInternal.h"
 
 #include <commctrl.h>
 

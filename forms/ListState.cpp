@@ -1,4 +1,4 @@
-#include "services/ListState.h"
+#include "forms/ListState.h"
 
 #include <string>
 #include <vector>

@@ -1,0 +1,118 @@
+#include "services/Program.h"
+
+#include "services/Handles.h"
+
+#ifndef PNT_VERSION_MAJOR
+#define PNT_VERSION_MAJOR 1
+#endif
+#ifndef PNT_VERSION_MINOR
+#define PNT_VERSION_MINOR 0
+#endif
+
+namespace pnt {
+
+namespace {
+std::string g_appPathOverride;
+}  // namespace
+
+std::string AppPath()
+{
+    if (!g_appPathOverride.empty()) return g_appPathOverride;
+    char buf[MAX_PATH * 2] = {};
+    DWORD n = GetModuleFileNameA(nullptr, buf, sizeof(buf));
+    std::string p(buf, n);
+    size_t slash = p.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : p.substr(0, slash);
+}
+
+void SetAppPathOverride(const std::string& path)
+{
+    g_appPathOverride = path;
+    while (g_appPathOverride.size() > 3 && g_appPathOverride.back() == '\\') g_appPathOverride.pop_back();
+}
+
+int AppMajor() { return PNT_VERSION_MAJOR; }
+int AppMinor() { return PNT_VERSION_MINOR; }
+
+namespace {
+
+// The instance marker's name: one per executable path (letter case ignored).
+std::string InstanceName()
+{
+    char buf[MAX_PATH * 2] = {};
+    DWORD n = GetModuleFileNameA(nullptr, buf, sizeof(buf));
+    CharLowerBuffA(buf, n);
+    unsigned long long h = 1469598103934665603ull;  // FNV-1a
+    for (DWORD i = 0; i < n; ++i) {
+        h ^= static_cast<unsigned char>(buf[i]);
+        h *= 1099511628211ull;
+    }
+    char name[64];
+    wsprintfA(name, "PntInstance-%08lx%08lx", static_cast<unsigned long>(h >> 32),
+              static_cast<unsigned long>(h & 0xFFFFFFFFu));
+    return name;
+}
+
+struct FindWindowOf {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK FindTopWindow(HWND w, LPARAM lp)
+{
+    auto* f = reinterpret_cast<FindWindowOf*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == f->pid && IsWindowVisible(w) && !GetWindow(w, GW_OWNER)) {
+        f->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND TopWindowOfProcess(DWORD processId)
+{
+    FindWindowOf f{processId, nullptr};
+    EnumWindows(FindTopWindow, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+}
+
+void BringWindowToFront(HWND w)
+{
+    if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
+    SetForegroundWindow(w);
+}
+
+bool AppPrevInstance()
+{
+    static int answer = -1;
+    if (answer >= 0) return answer == 1;
+    std::string name = InstanceName();
+    // The marker stays open for the life of the process; the running copy's
+    // process id sits beside it so that a second start can find its window.
+    static UniqueHandleK marker;
+    static UniqueHandleK pidMap;
+    SetLastError(0);
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+    bool running = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
+    marker.reset(mutex);
+    std::string mapName = name + "-pid";
+    pidMap.reset(
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD), mapName.c_str()));
+    if (pidMap) {
+        if (auto* pid = static_cast<DWORD*>(MapViewOfFile(pidMap.get(), FILE_MAP_ALL_ACCESS, 0, 0, sizeof(DWORD)))) {
+            if (!running) {
+                *pid = GetCurrentProcessId();
+            } else if (*pid) {
+                if (HWND w = TopWindowOfProcess(*pid)) BringWindowToFront(w);
+            }
+            UnmapViewOfFile(pid);
+        }
+    }
+    answer = running ? 1 : 0;
+    return running;
+}
+
+}  // namespace pnt

@@ -1,0 +1,33 @@
+// The running program itself: its folder, its version, its title, and the
+// test for another running copy of it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace pnt {
+
+// The program's title, on its message boxes (the toolkit gets it at start).
+constexpr const char* kProgramTitle = "PNT";
+
+// The folder of the program's executable, without a trailing "\".
+std::string AppPath();
+// Tests point the program folder elsewhere ("" goes back to the real one).
+void SetAppPathOverride(const std::string& path);
+
+// The program's major and minor version.
+int AppMajor();
+int AppMinor();
+
+// True when another copy of this program (the same executable) is running.
+// The first call claims the program's instance marker; a running copy's
+// window is brought to the front when it has one.
+bool AppPrevInstance();
+
+// The visible, unowned top-level window of a process; nullptr when it has none.
+HWND TopWindowOfProcess(DWORD processId);
+// Restores a minimized window and brings it to the foreground.
+void BringWindowToFront(HWND window);
+
+}  // namespace pnt
