@@ -4,7 +4,9 @@
 // editor's corner stays free.
 #include <gtest/gtest.h>
 
+#include "recipes/CfgFile.h"
 #include "recipes/GameRecipe.h"
+#include "recipes/RecipeReader.h"
 #include "services/Controls.h"
 #include "services/Forms.h"
 #include "services/cPrivateProfile.h"
@@ -225,4 +227,35 @@ TEST(BundledSettings, HoldEverySectionTheProgramReads)
         ASSERT_NE(eq, std::string::npos) << line;
         EXPECT_GT(line.size(), eq + 1) << line;
     }
+}
+
+TEST(BundledDemoGame, ItsRecipeChangesAnIniFileForEveryOfferedResolution)
+{
+    const std::string recipe = mOptimize::RecipeFilePath("Pantaro Demo");
+    cPrivateProfile profile;
+    EXPECT_EQ(profile.GetIniStringValue(recipe, "GAMEINFO", "GAMELOC"),
+              "HKEY_CURRENT_USER\\Software\\PantaroDemo\\InstallPath");
+    EXPECT_EQ(profile.GetIniStringValue(recipe, "CFG", "CFG.1"), "video.ini");
+    EXPECT_EQ(mOptimize::GetModificationMethod(Lines(recipe, "CFG.1")), mOptimize::kMethodPrivProfile);
+    const std::set<std::string> values = KeysOf(recipe, "RESDEPENDENT.1");
+    for (const std::string& r : Lines(ProgramFile("PNT.ini"), "RESOLUTIONS"))
+        EXPECT_EQ(values.count(r), 1u) << r;
+}
+
+// Runs where tools/install-demo.sh has installed the game into this prefix.
+TEST(BundledDemoGame, IsFoundWhereTheInstallScriptPutIt)
+{
+    char folder[MAX_PATH] = "";
+    DWORD size = sizeof folder;
+    if (RegGetValueA(HKEY_CURRENT_USER, "Software\\PantaroDemo", "InstallPath", RRF_RT_REG_SZ, nullptr, folder,
+                     &size) != ERROR_SUCCESS)
+        GTEST_SKIP() << "the demo game is not installed in this prefix";
+    mOptimize::SelectedWidth = 3840;
+    mOptimize::SelectedHeight = 1024;
+    const GameRecipe game = mOptimize::ReadRecipe("Pantaro Demo");
+    EXPECT_EQ(game.GameFolder, folder);
+    ASSERT_EQ(game.CfgFiles.size(), 1u);
+    EXPECT_EQ(game.CfgFiles[0].Path, std::string(folder) + "\\video.ini");
+    EXPECT_EQ(game.CfgFiles[0].Mods,
+              (std::vector<std::string>{"Video,Width=3840", "Video,Height=1024", "Video,FieldOfView=105"}));
 }
