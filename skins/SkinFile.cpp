@@ -7,6 +7,7 @@
 #include "services/Text.h"
 #include "services/mFunctions.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -32,10 +33,6 @@ bool IsPlainFolderName(const std::string& name)
     return name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
 }
 
-bool IsHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The whole text is one decimal number: sign, digits with an optional "."
@@ -59,13 +56,6 @@ bool IsDecimalNumber(const std::string& t)
         if (expDigits == 0) return false;
     }
     return i == t.size();
-}
-
-std::string TrimBlanksAndTabs(const std::string& s)
-{
-    const size_t first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
 }  // namespace
@@ -155,14 +145,14 @@ std::optional<std::uint32_t> SkinColor(const std::string& text)
 
 std::optional<std::int32_t> WholeNumber(const std::string& text)
 {
-    const std::string t = TrimBlanksAndTabs(text);
+    const std::string t = pnt::TrimBlanks(text);
     if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h')) {
         // Hexadecimal is a 32-bit pattern: &H8000000F is the system colour,
         // as the signed -2147483633 is.
         const std::string digits = t.substr(2);
         if (digits.size() > 8) return std::nullopt;
         for (char c : digits)
-            if (!IsHexDigit(c)) return std::nullopt;
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::strtoul(digits.c_str(), nullptr, 16)));
     }
     if (!IsDecimalNumber(t)) return std::nullopt;
