@@ -1,0 +1,165 @@
+#include "skins/ButtonSkin.h"
+
+#include "services/FileSystem.h"
+#include "services/Shared.h"
+#include "services/Text.h"
+
+namespace mSkinCustomize {
+
+std::array<ButtonSkin, kSkinButtonCount> ButtonSkins;
+
+namespace {
+
+// The caption moves this far right and down while its button is pressed.
+constexpr std::int32_t kPressedCaptionShift = 10;
+constexpr int kCustomMousePointer = 99;
+
+// A picture file as a picture; nullopt also for an empty path, which would
+// otherwise clear the picture instead of failing.
+std::optional<forms::Picture> LoadButtonPicture(const std::string& path)
+{
+    if (path.empty()) return std::nullopt;
+    return forms::LoadPicture(path);
+}
+
+// Offset that centres a measure inside another, or nullopt when the inner
+// one does not fit (the caller then cuts it to the outer one).
+std::optional<std::int32_t> CentringOffset(double inner, double outer)
+{
+    if (!(inner < outer)) return std::nullopt;
+    return static_cast<std::int32_t>(RoundHalfEven(outer / 2 - inner / 2));
+}
+
+}  // namespace
+
+ButtonSkin* FindButtonSkin(int iIndex)
+{
+    if (iIndex < 0 || iIndex >= kSkinButtonCount) return nullptr;
+    return &ButtonSkins[static_cast<size_t>(iIndex)];
+}
+
+bool ReadButtonSkin(const std::string& szSkinFile, const std::string& szSkinFolder, int iIndex)
+{
+    ButtonSkin* rec = FindButtonSkin(iIndex);
+    if (!rec) return false;
+    const std::string section = ButtonSectionName(iIndex);
+    const auto text = [&](const char* key) { return ReadSkinValue(szSkinFile, section, key); };
+    const auto number = [&](const char* key, std::int32_t& field) {
+        if (auto n = ToInt32(SkinNumber(text(key)))) field = *n;
+    };
+    const auto colour = [&](const char* key, std::int32_t& field) {
+        if (auto c = SkinColor(text(key))) field = static_cast<std::int32_t>(*c);
+    };
+    // In the file's key order, so a store that fails leaves only its own field.
+    rec->Caption = text("Caption");
+    rec->Font = text("Font");
+    colour("FontDnColor", rec->FontDnColor);
+    number("FontSize", rec->FontSize);
+    rec->FontStyle = text("FontStyle");
+    colour("FontUpColor", rec->FontUpColor);
+    number("Left", rec->Left);
+    rec->MouseCursor = SkinFilePath(szSkinFolder, text("MouseCursor"));
+    rec->PictureDn = SkinFilePath(szSkinFolder, text("PictureDn"));
+    rec->PictureUp = SkinFilePath(szSkinFolder, text("PictureUp"));
+    number("Top", rec->Top);
+    number("Visible", rec->Visible);
+    return true;
+}
+
+bool ApplyButtonSkin(forms::Image& image, forms::Label& label, std::int16_t iIndex)
+{
+    const ButtonSkin* rec = FindButtonSkin(iIndex);
+    if (!rec) return false;
+    const std::optional<forms::Picture> up = LoadButtonPicture(rec->PictureUp);
+    if (!up) return false;
+    image.SetPicture(*up);
+    image.SetLeft(rec->Left);
+    image.SetTop(rec->Top);
+    image.SetVisible(rec->Visible != 0);
+    label.SetCaption(rec->Caption);
+    // A missing font name or size would give the caption no usable font:
+    // the control keeps the one it has, as for any value it cannot take.
+    if (!rec->Font.empty()) label.SetFontName(rec->Font);
+    if (rec->FontSize > 0) label.SetFontSize(rec->FontSize * static_cast<double>(DpiScaleFactor));
+    ApplyFontStyle(label, rec->FontStyle);
+    label.SetForeColor(static_cast<forms::Color>(rec->FontUpColor));
+    if (pnt::LowerAscii(rec->MouseCursor).find(".cur") != std::string::npos &&
+        FileSystem::FileExists(rec->MouseCursor)) {
+        if (std::optional<forms::Cursor> cursor = forms::LoadCursorFile(rec->MouseCursor)) {
+            image.SetMouseIcon(*cursor);
+            image.SetMousePointer(kCustomMousePointer);
+            label.SetMouseIcon(*cursor);
+            label.SetMousePointer(kCustomMousePointer);
+        }
+    }
+    CenterButtonLabel(image, label, iIndex);
+    image.SetVisible(rec->Visible != 0);
+    label.SetVisible(rec->Visible != 0);
+    return true;
+}
+
+bool CenterButtonLabel(forms::Image& image, forms::Label& label, std::int16_t iIndex)
+{
+    ButtonSkin* rec = FindButtonSkin(iIndex);
+    if (!rec) return false;
+    std::int32_t x = 0, y = 0;
+    if (auto dx = CentringOffset(label.Width(), image.Width()))
+        x = *dx;
+    else
+        label.SetWidth(image.Width());
+    if (auto dy = CentringOffset(label.Height(), image.Height()))
+        y = *dy;
+    else
+        label.SetHeight(image.Height());
+    // From the record, not from where the image stands now.
+    label.SetLeft(static_cast<double>(rec->Left) + x);
+    label.SetTop(static_cast<double>(rec->Top) + y);
+    rec->LabelOffsetX = x;
+    rec->LabelOffsetY = y;
+    return true;
+}
+
+bool ShowButtonLook(forms::Image& image, forms::Label& label, int iIndex, bool bPressed)
+{
+    const ButtonSkin* rec = FindButtonSkin(iIndex);
+    if (!rec) return false;
+    const std::int32_t shift = bPressed ? kPressedCaptionShift : 0;
+    label.SetForeColor(static_cast<forms::Color>(bPressed ? rec->FontDnColor : rec->FontUpColor));
+    label.SetLeft(static_cast<double>(rec->Left) + rec->LabelOffsetX + shift);
+    label.SetTop(static_cast<double>(rec->Top) + rec->LabelOffsetY + shift);
+    const std::optional<forms::Picture> picture = LoadButtonPicture(bPressed ? rec->PictureDn : rec->PictureUp);
+    if (!picture) return false;
+    image.SetPicture(*picture);
+    image.Refresh();
+    return true;
+}
+
+bool ApplyFontStyle(forms::Control& control, const std::string& sFontStyle)
+{
+    const std::string style = pnt::LowerAscii(sFontStyle);
+    if (style == "regular") {
+        control.SetFontItalic(false);
+        control.SetFontBold(false);
+    } else if (style == "italic") {
+        control.SetFontItalic(true);
+    } else if (style == "bold") {
+        control.SetFontBold(true);
+    } else if (style == "bolditalic") {
+        control.SetFontItalic(true);
+        control.SetFontBold(true);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string GetFontStyleName(const forms::Control& control)
+{
+    const forms::FontSpec& f = control.Font();
+    if (f.Bold && f.Italic) return "BoldItalic";
+    if (f.Italic) return "Italic";
+    if (f.Bold) return "Bold";
+    return "Regular";
+}
+
+}  // namespace mSkinCustomize

@@ -1,0 +1,74 @@
+// The looks of the eight skinned buttons. A button is a picture with a
+// caption label over it; its skin section gives the pictures for the released
+// and pressed states, the position, visibility, cursor, and the caption's
+// text, font and two colours. The records are read once per applied skin and
+// drawn from by the main window's button timer.
+#pragma once
+
+#include "services/Controls.h"
+#include "services/Forms.h"
+#include "skins/SkinFile.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace mSkinCustomize {
+
+struct ButtonSkin {
+    std::string Caption;
+    std::string Font;
+    std::int32_t FontSize = 0;  // points, before DpiScaleFactor
+    std::string FontStyle;      // the style word as read
+    std::int32_t FontUpColor = 0;
+    std::int32_t FontDnColor = 0;
+    std::int32_t Left = 0;      // image position in twips, never scaled
+    std::string MouseCursor;    // full paths: skin folder + name
+    std::string PictureDn;
+    std::string PictureUp;
+    std::int32_t Top = 0;
+    std::int32_t LabelOffsetX = 0;  // caption position relative to Left / Top
+    std::int32_t LabelOffsetY = 0;
+    std::int32_t Visible = 0;   // 0 hidden, any other value shown
+};
+
+// The records of buttons 0 (Optimize) to 7 (Close).
+extern std::array<ButtonSkin, kSkinButtonCount> ButtonSkins;
+// The record of button iIndex; nullptr for an index outside 0 to 7.
+ButtonSkin* FindButtonSkin(int iIndex);
+
+// Reads the button's section of the skin file into ButtonSkins(iIndex); a
+// number that does not fit 32 bits leaves its field as it was. False (nothing
+// read) for an index outside 0 to 7.
+bool ReadButtonSkin(const std::string& szSkinFile, const std::string& szSkinFolder, int iIndex);
+
+// Applies ButtonSkins(iIndex) to the button's picture and caption: picture,
+// position, visibility, caption, font, released colour, cursor, centring.
+// Stops at the first step that fails and keeps what was applied before it:
+// a released picture that cannot be loaded leaves the button as it was.
+// False when a step failed or the index is outside 0 to 7.
+bool ApplyButtonSkin(forms::Image& image, forms::Label& label, std::int16_t iIndex);
+
+// Centres the caption on the picture (a caption larger than the picture is
+// cut to its size), places it at the record's position plus the offsets and
+// records the offsets. False for an index outside 0 to 7.
+bool CenterButtonLabel(forms::Image& image, forms::Label& label, std::int16_t iIndex);
+
+// The pressed (bPressed) or released look of the button from its record:
+// caption colour, caption position (pressed: 10 twips right and down) and
+// picture. A picture that cannot be loaded leaves the one shown and is
+// answered false; nothing is reported to the user, so a broken skin costs no
+// box per timer tick. False too for an index outside 0 to 7 (nothing done).
+bool ShowButtonLook(forms::Image& image, forms::Label& label, int iIndex, bool bPressed);
+
+// A FontStyle word applied to a control's font: "regular" clears italic and
+// bold, "italic" and "bold" set only their own, "bolditalic" sets both
+// (compared without regard to case). False, and nothing changed, for any
+// other word.
+bool ApplyFontStyle(forms::Control& control, const std::string& sFontStyle);
+
+// The style word of a control's font: "BoldItalic", "Italic", "Bold" or
+// "Regular".
+std::string GetFontStyleName(const forms::Control& control);
+
+}  // namespace mSkinCustomize
