@@ -166,7 +166,7 @@ std::string ConfirmCaption(std::int16_t width, std::int16_t height)
     return "Proceed with  " + std::to_string(width) + " x " + std::to_string(height) + "  optimizations?";
 }
 
-bool AskConfirm(forms::Form* owner, const GameRecipe& game)
+bool AskConfirm(forms::Form* owner)
 {
     Confirm& dialog = ConfirmForm();
     // One question at a time: a second request while the dialog is up is a No.
@@ -176,7 +176,7 @@ bool AskConfirm(forms::Form* owner, const GameRecipe& game)
     if (!dialog.IsLoaded() && !dialog.Load()) return false;
     const double left = owner ? owner->Left() : dialog.Left();
     const double top = owner ? owner->Top() : dialog.Top();
-    dialog.FillAndSize(game, left, top);
+    dialog.FillAndSize(mOptimize::CurrentGame, left, top);
     dialog.Refresh();
     dialog.ShowModal(owner);
     return ConfirmResult;

@@ -60,7 +60,8 @@ Confirm& ConfirmForm();
 // "Proceed with  3840 x 1024  optimizations?"
 std::string ConfirmCaption(std::int16_t width, std::int16_t height);
 
-// Fills and sizes the dialog for the game over the owner's top-left corner
-// (where it was last when there is no owner), shows it modally and answers
-// the user's choice (also left in ConfirmResult): true for YES.
-bool AskConfirm(forms::Form* owner, const GameRecipe& game);
+// Fills and sizes the dialog for CurrentGame over the owner's top-left
+// corner (where it was last when there is no owner), shows it modally, owned
+// by the owner, and answers the user's choice (also left in ConfirmResult):
+// true for YES. The DETAILS window shows CurrentGame as well.
+bool AskConfirm(forms::Form* owner);
