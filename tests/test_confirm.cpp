@@ -187,14 +187,25 @@ TEST_F(ConfirmModal, YesAnswersTrueAndTheCaptionShowsTheResolution)
     EXPECT_DOUBLE_EQ(ConfirmForm().Top(), owner_.Top());
 }
 
-TEST_F(ConfirmModal, TitleBarCloseAnswersNoEvenAfterAnEarlierYes)
+TEST_F(ConfirmModal, ACloseWithoutAnAnswerIsNoEvenAfterAnEarlierYes)
 {
-    ConfirmResult = true;  // left from an earlier answer
-    owner_.step = [&] {
-        if (ConfirmForm().Visible()) PostMessageA(ConfirmForm().hWnd(), WM_CLOSE, 0, 0);
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } ways[] = {
+        {"title bar", [] { PostMessageA(ConfirmForm().hWnd(), WM_CLOSE, 0, 0); }},
+        {"hidden by code", [] { ConfirmForm().Hide(); }},
     };
-    EXPECT_FALSE(AskConfirm(&owner_));
-    EXPECT_FALSE(ConfirmResult);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ConfirmResult = true;  // left from an earlier answer
+        owner_.step = [&] {
+            if (ConfirmForm().Visible()) way.close();
+        };
+        EXPECT_FALSE(AskConfirm(&owner_));
+        EXPECT_FALSE(ConfirmResult);
+        EXPECT_TRUE(ConfirmForm().IsLoaded());
+    }
 }
 
 TEST_F(ConfirmModal, DetailsShowTheChangesOverTheDialogThenNoAnswersFalse)
