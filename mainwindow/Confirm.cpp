@@ -55,7 +55,7 @@ Confirm::Confirm()
     const double buttonTop = kNoteTop + kNoteDesignHeight + kButtonHeight;
     Move(0, 0, width, buttonTop + kButtonHeight + kBottomMargin);
 
-    Label1.Move(width / 2 - 2000, kMargin, kLabel1Width, kLabel1Height);
+    Label1.Move(0, kMargin, kLabel1Width, kLabel1Height);
     Label2(0).Move(kMargin, kPatchHeadingTop, lineWidth, kNoteLineHeight);
     Text1.Move(kMargin, kPatchTextTop, lineWidth, kPatchTextHeight);
     Label2(1).Move(kMargin, kNoteTop, lineWidth, kNoteDesignHeight);
@@ -68,9 +68,7 @@ Confirm::Confirm()
         b->SetHeight(kButtonHeight);
         b->SetTop(buttonTop);
     }
-    YesButton.SetLeft(width / 2 - 1830);
-    NoButton.SetLeft(width / 2 - 600);
-    DetailButton.SetLeft(width / 2 + 630);
+    CentreOn(width);
 
     YesButton.OnClick = [this] { YesButton_Click(); };
     NoButton.OnClick = [this] { NoButton_Click(); };
@@ -95,15 +93,13 @@ void Confirm::FillAndSize(const GameRecipe& game, double left, double top)
     // whole pixels), so that the button row is centred on the exact value.
     const double width = kDialogTwipsPerChar * static_cast<double>(w);
     Move(left, top, width, Height());
-    for (forms::Control* c : {static_cast<forms::Control*>(&Label2(0)), static_cast<forms::Control*>(&Label2(1)),
-                              static_cast<forms::Control*>(&Text1)})
-        c->SetWidth(kLineTwipsPerChar * static_cast<double>(w));
+    const double lineWidth = kLineTwipsPerChar * static_cast<double>(w);
+    Label2(0).SetWidth(lineWidth);
+    Label2(1).SetWidth(lineWidth);
+    Text1.SetWidth(lineWidth);
     Text1.SetEnabled(true);
 
-    YesButton.SetLeft(width / 2 - 1830);
-    NoButton.SetLeft(width / 2 - 600);
-    DetailButton.SetLeft(width / 2 + 630);
-    Label1.SetLeft(width / 2 - 2000);
+    CentreOn(width);
 
     // A note longer than a line grows the note label by one line per w
     // characters; a short one gets the design height back (the dialog is
@@ -119,6 +115,16 @@ void Confirm::FillAndSize(const GameRecipe& game, double left, double top)
     const double buttonTop = Label2(1).Top() + kNoteLineHeight * static_cast<double>(lines) + kButtonHeight;
     for (forms::CommandButton* b : {&YesButton, &NoButton, &DetailButton}) b->SetTop(buttonTop);
     SetHeight(YesButton.Top() + YesButton.Height() + kBottomMargin);
+}
+
+void Confirm::CentreOn(double width)
+{
+    // The three buttons as a row with 30-twip gaps, and the explanation,
+    // centred on the dialog's width.
+    YesButton.SetLeft(width / 2 - 1830);
+    NoButton.SetLeft(width / 2 - 600);
+    DetailButton.SetLeft(width / 2 + 630);
+    Label1.SetLeft(width / 2 - 2000);
 }
 
 void Confirm::Form_Activate()

@@ -50,6 +50,8 @@ protected:
     void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
 
 private:
+    void CentreOn(double width);
+
     std::int16_t shownWidth_ = 0;
     std::int16_t shownHeight_ = 0;
 };

@@ -20,8 +20,8 @@
 // exactly (letter case counts). Set by the openers.
 extern std::string ModInfoMode;
 
-// The settings file's native-support texts ([NATIVEMSG]); at least one
-// element once a skin was applied.
+// The settings file's native-support texts ([NATIVEMSG]), filled when a skin
+// is applied; always at least one element (one empty text until then).
 extern std::vector<std::string> NativeMessages;
 
 // The window's caption and text for a mode; nothing for an unknown mode.
