@@ -5,8 +5,8 @@
 #pragma once
 
 #include "recipes/GameRecipe.h"
-#include "services/Controls.h"
-#include "services/Forms.h"
+#include "forms/Controls.h"
+#include "forms/Forms.h"
 
 #include <cstdint>
 #include <string>

@@ -54,6 +54,31 @@ GUI::GUI() : mSkinCustomize::SkinnedWindow("GUI")
     Timer1.SetInterval(50);
     Timer1.SetEnabled(true);
 
+    // Events to their handlers.
+    BtnImageBox.Handle(&forms::Control::OnMouseDown,
+                       [this](int i, const forms::MouseEventArgs& e) { BtnImageBox_MouseDown(i, e); });
+    BtnLabel.Handle(&forms::Control::OnMouseDown,
+                    [this](int i, const forms::MouseEventArgs& e) { BtnLabel_MouseDown(i, e); });
+    BtnImageBox.Handle(&forms::Control::OnMouseUp,
+                       [this](int i, const forms::MouseEventArgs& e) { BtnImageBox_MouseUp(i, e); });
+    BtnLabel.Handle(&forms::Control::OnMouseUp,
+                    [this](int i, const forms::MouseEventArgs& e) { BtnLabel_MouseUp(i, e); });
+    Timer1.OnTimer = [this] { Timer1_Timer(); };
+    DragFormBar.OnMouseDown = [this](const forms::MouseEventArgs& e) { DragFormBar_MouseDown(e); };
+    DragFormBar.OnMouseMove = [this](const forms::MouseEventArgs& e) { DragFormBar_MouseMove(e); };
+    DragFormBar.OnMouseUp = [this](const forms::MouseEventArgs& e) { DragFormBar_MouseUp(e); };
+    TitleLabel.OnMouseDown = [this](const forms::MouseEventArgs& e) { TitleLabel_MouseDown(e); };
+    TitleLabel.OnMouseMove = [this](const forms::MouseEventArgs& e) { TitleLabel_MouseMove(e); };
+    TitleLabel.OnMouseUp = [this](const forms::MouseEventArgs& e) { TitleLabel_MouseUp(e); };
+    TitleLabel.OnDblClick = [this] { TitleLabel_DblClick(); };
+    GameList.OnClick = [this] { GameList_Click(); };
+    GameList.OnDblClick = [this] { GameList_DblClick(); };
+    GameList.OnItemCheck = [this](forms::ListItem& item) { GameList_ItemCheck(item); };
+    GameList.OnKeyUp = [this](int key, int shift) { GameList_KeyUp(key, shift); };
+    GameList.OnMouseDown = [this](const forms::MouseEventArgs& e) { GameList_MouseDown(e); };
+    GameList.OnMouseUp = [this](const forms::MouseEventArgs& e) { GameList_MouseUp(e); };
+    ResListBox.OnClick = [this] { ResListBox_Click(); };
+
     // Ellipse-tuning buttons: a small cross, never shown or enabled by design.
     struct Pos {
         forms::CommandButton* button;
@@ -98,6 +123,8 @@ void GUI::SetButtonVisible(mOptimize::ButtonIndex button, bool value)
 {
     mSkinCustomize::SetButtonState(*this, button, mSkinCustomize::kButtonVisible, value);
 }
+
+void GUI::RefreshSelectedGame() { GameList_Click(); }
 
 GUI& GUIForm()
 {

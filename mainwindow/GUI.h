@@ -15,6 +15,10 @@
 #include "forms/Forms.h"
 #include "forms/ListView.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 class GUI : public mSkinCustomize::SkinnedWindow, public mOptimize::GameView {
 public:
     GUI();
@@ -29,6 +33,65 @@ public:
     std::optional<std::string> SelectedResolution() override;
     void SetButtonEnabled(mOptimize::ButtonIndex button, bool value) override;
     void SetButtonVisible(mOptimize::ButtonIndex button, bool value) override;
+    // After the engine changed a game's files: the list-click refresh.
+    void RefreshSelectedGame() override;
+
+    // --- Start-up and end (GUI_Startup.cpp) --------------------------------
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_MouseMove(const forms::MouseEventArgs& e) override;
+    void Form_Unload(bool& Cancel) override;
+    // [SETUP] VelkorPntWebSite, read once at load.
+    std::string WebSiteAddress;
+    bool FirstActivationDone = false;
+
+    // --- Skinned buttons and window dragging (GUI_Buttons.cpp) -------------
+    void BtnImageBox_MouseDown(int Index, const forms::MouseEventArgs& e);
+    void BtnLabel_MouseDown(int Index, const forms::MouseEventArgs& e);
+    void BtnImageBox_MouseUp(int Index, const forms::MouseEventArgs& e);
+    void BtnLabel_MouseUp(int Index, const forms::MouseEventArgs& e);
+    void Timer1_Timer();
+    void DragFormBar_MouseDown(const forms::MouseEventArgs& e);
+    void DragFormBar_MouseMove(const forms::MouseEventArgs& e);
+    void DragFormBar_MouseUp(const forms::MouseEventArgs& e);
+    void TitleLabel_MouseDown(const forms::MouseEventArgs& e);
+    void TitleLabel_MouseMove(const forms::MouseEventArgs& e);
+    void TitleLabel_MouseUp(const forms::MouseEventArgs& e);
+    void TitleLabel_DblClick();
+    void CloseApp();
+    // Runs the action of button index (0 Optimize ... 7 Close).
+    void RunButtonAction(int index);
+    bool ButtonDownPending = false;
+    bool ButtonUpPending = false;
+    std::int16_t PressedButtonIndex = 0;
+    bool PressedLookShown = false;
+    bool IsDragging = false;
+    std::int16_t DragStartX = 0;
+    std::int16_t DragStartY = 0;
+    // True while a button's action runs (its dialogs keep the tick alive).
+    bool ActionRunning = false;
+
+    // --- Game list and resolution list (GUI_Lists.cpp) ---------------------
+    void GameList_Click();
+    void GameList_DblClick();
+    void GameList_ItemCheck(forms::ListItem& Item);
+    void GameList_KeyUp(int KeyCode, int Shift);
+    void GameList_MouseDown(const forms::MouseEventArgs& e);
+    void GameList_MouseUp(const forms::MouseEventArgs& e);
+    void ResListBox_Click();
+    // Runs GameList_Click when the selected row is not the game that
+    // CurrentGame holds, so that every action works on the game shown.
+    void EnsureSelectedGameIsCurrent();
+    bool SuppressHowToBox = false;
+
+    // --- Actions (GUI_Actions.cpp) -----------------------------------------
+    void OptimizeSelectedGame();
+    void RestoreOriginalFiles();
+    void SearchForGame();
+    void ViewRecipeFile();
+    void ShowHowToInfo();
+    void VisitWebSite();
+    void BrowseForGameExe();
 };
 
 // The one main window, created (not loaded) on first use.

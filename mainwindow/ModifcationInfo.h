@@ -7,9 +7,9 @@
 #pragma once
 
 #include "recipes/GameRecipe.h"
-#include "services/Controls.h"
-#include "services/FormResize.h"
-#include "services/Forms.h"
+#include "forms/Controls.h"
+#include "forms/FormResize.h"
+#include "forms/Forms.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "mainwindow/OptimizeAction.h"
 
 #include "recipes/Keywords.h"
-#include "services/Dialogs.h"
+#include "forms/Dialogs.h"
 
 namespace {
 

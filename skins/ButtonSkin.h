@@ -5,8 +5,8 @@
 // drawn from by the main window's button timer.
 #pragma once
 
-#include "services/Controls.h"
-#include "services/Forms.h"
+#include "forms/Controls.h"
+#include "forms/Forms.h"
 #include "skins/SkinFile.h"
 
 #include <array>

@@ -1,8 +1,9 @@
+#include "services/Program.h"
 #include "skins/SkinFile.h"
 
 #include "recipes/GameRecipe.h"
 #include "services/FileSystem.h"
-#include "services/Forms.h"
+#include "forms/Forms.h"
 #include "services/Shared.h"
 #include "services/Text.h"
 #include "services/mFunctions.h"
@@ -24,7 +25,7 @@ cPrivateProfile& SkinPrivProfile()
 
 namespace {
 
-std::string ProgramFolder() { return forms::AppPath() + "\\"; }
+std::string ProgramFolder() { return pnt::AppPath() + "\\"; }
 
 // A skin name is one folder name inside SKINS: anything that could climb out
 // of it or name another drive is no skin at all.

@@ -4,11 +4,12 @@
 // editor's corner stays free.
 #include <gtest/gtest.h>
 
+#include "services/Program.h"
 #include "recipes/CfgFile.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/RecipeReader.h"
-#include "services/Controls.h"
-#include "services/Forms.h"
+#include "forms/Controls.h"
+#include "forms/Forms.h"
 #include "services/cPrivateProfile.h"
 #include "skins/ButtonSkin.h"
 #include "skins/SkinFile.h"
@@ -25,7 +26,7 @@ using namespace mSkinCustomize;
 
 namespace {
 
-std::string ProgramFile(const std::string& name) { return forms::AppPath() + "\\" + name; }
+std::string ProgramFile(const std::string& name) { return pnt::AppPath() + "\\" + name; }
 
 // The keys a section holds (a key written with an empty value counts).
 std::set<std::string> KeysOf(const std::string& ini, const std::string& section)

@@ -3,8 +3,9 @@
 // looks, font style words, and indexes outside the eight buttons.
 #include <gtest/gtest.h>
 
-#include "services/Controls.h"
-#include "services/Forms.h"
+#include "services/Program.h"
+#include "forms/Controls.h"
+#include "forms/Forms.h"
 #include "skins/ButtonSkin.h"
 #include "support/FormsTestUtil.h"
 
@@ -141,7 +142,7 @@ TEST_F(ButtonSkinTest, IndexesOutsideTheEightButtonsChangeNothing)
 TEST_F(ButtonSkinTest, AppliedLookTakesTheRecordUnscaledPositionAndScaledFont)
 {
     DpiScaleFactor = 0.8f;
-    const std::string real = forms::AppPath() + "\\SKINS\\Default\\pointer.cur";
+    const std::string real = pnt::AppPath() + "\\SKINS\\Default\\pointer.cur";
     ASSERT_TRUE(CopyFileA(real.c_str(), (folder_ + "hand.CUR").c_str(), FALSE)) << real;
     ButtonSkin& b = Record(3);
     b.MouseCursor = folder_ + "hand.CUR";
@@ -183,7 +184,7 @@ TEST_F(ButtonSkinTest, VisibilityAndCursorNames)
         {1, "hand.ani", true, 0},  // not a ".cur": no custom cursor
         {1, "", true, 0},          // the bare folder
     };
-    const std::string real = forms::AppPath() + "\\SKINS\\Default\\pointer.cur";
+    const std::string real = pnt::AppPath() + "\\SKINS\\Default\\pointer.cur";
     for (const char* name : {"hand.cur", "hand.ani"})
         ASSERT_TRUE(CopyFileA(real.c_str(), (folder_ + name).c_str(), FALSE));
     for (const Case& c : cases) {
