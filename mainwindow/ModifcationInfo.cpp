@@ -1,7 +1,6 @@
 #include "mainwindow/ModifcationInfo.h"
 
 std::string ModInfoMode;
-std::vector<std::string> NativeMessages{""};
 
 namespace {
 
@@ -107,7 +106,7 @@ void ModifcationInfo::Form_Load()
     // The form keeps its properties between showings: start from the design.
     SetCaption(kDesignCaption);
     Text1.SetText("");
-    if (auto content = BuildModificationInfo(ModInfoMode, mOptimize::CurrentGame, NativeMessages)) {
+    if (auto content = BuildModificationInfo(ModInfoMode, mOptimize::CurrentGame, mSkinCustomize::NativeMessages)) {
         SetCaption(content->Caption);
         Text1.SetText(content->Text);
     }

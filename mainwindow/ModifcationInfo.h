@@ -6,6 +6,8 @@
 // comes from the state of that moment.
 #pragma once
 
+#include "skins/SkinApply.h"
+
 #include "recipes/GameRecipe.h"
 #include "forms/Controls.h"
 #include "forms/FormResize.h"
@@ -20,9 +22,8 @@
 // exactly (letter case counts). Set by the openers.
 extern std::string ModInfoMode;
 
-// The settings file's native-support texts ([NATIVEMSG]), filled when a skin
-// is applied; always at least one element (one empty text until then).
-extern std::vector<std::string> NativeMessages;
+// The settings file's native-support texts ([NATIVEMSG]) are
+// mSkinCustomize::NativeMessages, filled when a skin is applied.
 
 // The window's caption and text for a mode; nothing for an unknown mode.
 struct ModificationInfoContent {

@@ -99,7 +99,7 @@ protected:
         if (window().IsLoaded()) window().Unload();
         mOptimize::CurrentGame = savedGame_;
         ModInfoMode = savedMode_;
-        NativeMessages = savedMessages_;
+        mSkinCustomize::NativeMessages = savedMessages_;
     }
     static ModifcationInfo& window() { return ModifcationInfoForm(); }
     // Loads the window afresh in a mode, as its openers do.
@@ -113,13 +113,13 @@ protected:
     formstest::ScopedDpi dpi_{96};
     GameRecipe savedGame_ = mOptimize::CurrentGame;
     std::string savedMode_ = ModInfoMode;
-    std::vector<std::string> savedMessages_ = NativeMessages;
+    std::vector<std::string> savedMessages_ = mSkinCustomize::NativeMessages;
 };
 
 TEST_F(ModificationInfoWindow, EachLoadShowsTheCurrentGameInTheCurrentMode)
 {
     mOptimize::CurrentGame = Fixture();
-    NativeMessages = {"Set the resolution in the game's menu."};
+    mSkinCustomize::NativeMessages = {"Set the resolution in the game's menu."};
     const struct {
         const char* mode;
         const char* caption;
