@@ -85,6 +85,8 @@ public:
     bool SuppressHowToBox = false;
 
     // --- Actions (GUI_Actions.cpp) -----------------------------------------
+    // Each works on the game selected in GameList and does nothing while a
+    // search runs.
     void OptimizeSelectedGame();
     void RestoreOriginalFiles();
     void SearchForGame();
@@ -92,7 +94,20 @@ public:
     void ShowHowToInfo();
     void VisitWebSite();
     void BrowseForGameExe();
+    // True while Search's drive scan runs: the window is disabled then, as
+    // the owner of a modal dialog is, and no action may start.
+    bool SearchRunning = false;
+
+private:
+    // The start of every action: false while a search runs; otherwise makes
+    // the selected game the current one (once, also when an action runs
+    // inside another's refresh).
+    bool BeginAction();
+    bool ensuringCurrent_ = false;
 };
+
+// The last file picked in Browse's open-file dialog.
+extern std::string BrowsedExePath;
 
 // The one main window, created (not loaded) on first use.
 GUI& GUIForm();
