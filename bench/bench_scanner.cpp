@@ -174,15 +174,19 @@ int main(int argc, char** argv)
         scanTimes.push_back(SecondsSince(t0));
         if (!found.empty()) std::printf("unexpected find: %s\n", found.c_str());
 
-        std::string dirRoot = root;
-        dirRoot.pop_back();
-        t0 = Clock::now();
-        forms::RunHiddenAndWait("cmd.exe", "/c dir /s /b \"" + dirRoot + "\" >NUL");
-        dirTimes.push_back(SecondsSince(t0));
+        // Under Wine dir is some 25 times slower than the walk: once is enough.
+        if (i == 0) {
+            std::string dirRoot = root;
+            dirRoot.pop_back();
+            t0 = Clock::now();
+            forms::RunHiddenAndWait("cmd.exe", "/c dir /s /b \"" + dirRoot + "\" >NUL");
+            dirTimes.push_back(SecondsSince(t0));
+        }
     }
     const double walk = Median(walkTimes), scan = Median(scanTimes), dir = Median(dirTimes);
     std::printf("entries listed by the bare walk: %ld\n", entries);
-    std::printf("median of %d runs: bare walk %.3f s, scanner %.3f s, dir /s /b %.3f s\n", runs, walk, scan, dir);
+    std::printf("median of %d runs: bare walk %.3f s, scanner %.3f s; one run of dir /s /b %.3f s\n", runs, walk,
+                scan, dir);
     std::printf("scanner / bare walk = %.2f (goal <= 1.20), scanner / dir /s /b = %.2f, dir / bare walk = %.2f\n",
                 scan / walk, scan / dir, dir / walk);
 

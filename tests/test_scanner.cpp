@@ -155,21 +155,77 @@ TEST(ScannerDrives, TheDefaultRootsAreTheFixedDrives)
     EXPECT_NE(roots.end(), std::find(roots.begin(), roots.end(), std::string(system, 3)));
 }
 
+// Wine's own names for paths: the Unix path of a Windows path, and the DOS
+// path of a Unix one. Both null outside Wine.
+struct WineNames {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    using DosName = WCHAR*(CDECL*)(LPCSTR);
+    WineNames()
+    {
+        HMODULE kernel = GetModuleHandleA("kernel32.dll");
+        unixName = reinterpret_cast<UnixName>(GetProcAddress(kernel, "wine_get_unix_file_name"));
+        dosName = reinterpret_cast<DosName>(GetProcAddress(kernel, "wine_get_dos_file_name"));
+    }
+    bool Available() const { return unixName && dosName; }
+    std::string Unix(const std::string& path) const
+    {
+        std::wstring w(path.begin(), path.end());
+        char* u = unixName(w.c_str());
+        std::string s = u ? u : "";
+        if (u) HeapFree(GetProcessHeap(), 0, u);
+        while (s.size() > 1 && s.back() == '/') s.pop_back();
+        return s;
+    }
+    std::string Dos(const char* unixPath) const
+    {
+        WCHAR* w = dosName(unixPath);
+        if (!w) return "";
+        char buf[MAX_PATH * 2] = {};
+        WideCharToMultiByte(CP_ACP, 0, w, -1, buf, sizeof buf, nullptr, nullptr);
+        HeapFree(GetProcessHeap(), 0, w);
+        return buf;
+    }
+    UnixName unixName = nullptr;
+    DosName dosName = nullptr;
+};
+
+// Runs a host program (Wine only) and waits, up to 10 s, until done() holds:
+// a Unix child cannot be waited for through its process handle.
+bool RunHostCommand(const WineNames& wine, const char* program, std::string commandLine,
+                    const std::function<bool()>& done)
+{
+    const std::string exe = wine.Dos(program);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (exe.empty() || !CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                       &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(10))
+        if (done()) return true;
+    return false;
+}
+
+bool IsDirectoryLink(const std::string& path)
+{
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 // A directory link at link pointing to target: a junction where the system
-// makes one, else (under Wine) a Unix symbolic link made by the host's ln,
-// which Wine lists as a reparse-point folder. Empty when none could be made;
-// otherwise the reason is "".
+// makes one (as Windows does for legacy profile folders), else, under Wine, a
+// Unix symbolic link made by the host's ln, which Wine lists as a
+// reparse-point folder. Answers "" when made, else why not.
 std::string MakeDirectoryLink(const std::string& link, const std::string& target)
 {
-    auto isLink = [&] {
-        DWORD a = GetFileAttributesA(link.c_str());
-        return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && (a & FILE_ATTRIBUTE_REPARSE_POINT);
-    };
-    // A junction (mount-point reparse point), as Windows makes for legacy profile folders.
     if (CreateDirectoryA(link.c_str(), nullptr)) {
         HANDLE h = CreateFileA(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
+            // REPARSE_DATA_BUFFER of a mount point: tag, sizes, then the
+            // substitute name ("\??\C:\...") and an empty print name.
             std::wstring substitute = L"\\??\\";
             for (char c : target) substitute += static_cast<wchar_t>(static_cast<unsigned char>(c));
             const USHORT subBytes = static_cast<USHORT>(substitute.size() * sizeof(wchar_t));
@@ -177,52 +233,37 @@ std::string MakeDirectoryLink(const std::string& link, const std::string& target
             auto put16 = [&](size_t at, USHORT v) { std::memcpy(&buf[at], &v, 2); };
             const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
             std::memcpy(&buf[0], &tag, 4);
-            put16(4, static_cast<USHORT>(buf.size() - 8));  // data length
-            put16(8, 0);                                     // substitute name offset
-            put16(10, subBytes);                             // substitute name length
-            put16(12, static_cast<USHORT>(subBytes + 2));    // print name offset
-            put16(14, 0);                                    // print name length
+            put16(4, static_cast<USHORT>(buf.size() - 8));
+            put16(8, 0);
+            put16(10, subBytes);
+            put16(12, static_cast<USHORT>(subBytes + 2));
+            put16(14, 0);
             std::memcpy(&buf[16], substitute.data(), subBytes);
             DWORD got = 0;
             DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buf.data(), static_cast<DWORD>(buf.size()), nullptr, 0, &got,
                             nullptr);
             CloseHandle(h);
         }
-        if (isLink()) return "";
+        if (IsDirectoryLink(link)) return "";
         RemoveDirectoryA(link.c_str());
     }
-    // Wine: the host's ln through the Unix paths of both folders.
-    using UnixName = char*(CDECL*)(LPCWSTR);
-    using DosName = WCHAR*(CDECL*)(LPCSTR);
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    auto unixName = reinterpret_cast<UnixName>(GetProcAddress(kernel, "wine_get_unix_file_name"));
-    auto dosName = reinterpret_cast<DosName>(GetProcAddress(kernel, "wine_get_dos_file_name"));
-    if (!unixName || !dosName) return "no junction could be made and this is not Wine";
-    auto toUnix = [&](const std::string& path) {
-        std::wstring w(path.begin(), path.end());
-        char* u = unixName(w.c_str());
-        std::string s = u ? u : "";
-        if (u) HeapFree(GetProcessHeap(), 0, u);
-        while (s.size() > 1 && s.back() == '/') s.pop_back();
-        return s;
-    };
-    WCHAR* lnW = dosName("/bin/ln");
-    if (!lnW) return "no DOS path for the host's ln";
-    char ln[MAX_PATH * 2] = {};
-    WideCharToMultiByte(CP_ACP, 0, lnW, -1, ln, sizeof ln, nullptr, nullptr);
-    HeapFree(GetProcessHeap(), 0, lnW);
-    std::string command = "ln -s \"" + toUnix(target) + "\" \"" + toUnix(link) + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(ln, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return "the host's ln could not be started";
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    // A Unix child is not waitable through its handle: wait for the link itself.
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(10))
-        if (isLink()) return "";
-    return "the link did not appear";
+    const WineNames wine;
+    if (!wine.Available()) return "no junction could be made and this is not Wine";
+    const std::string command = "ln -s \"" + wine.Unix(target) + "\" \"" + wine.Unix(link) + "\"";
+    if (!RunHostCommand(wine, "/bin/ln", command, [&] { return IsDirectoryLink(link); }))
+        return "the host's ln made no link";
+    return "";
+}
+
+// Removes the link itself (never what it points to). Wine's RemoveDirectory
+// and DeleteFile leave a Unix symbolic link in place: the host's rm takes it.
+void RemoveDirectoryLink(const std::string& link)
+{
+    if (RemoveDirectoryA(link.c_str()) || GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    const WineNames wine;
+    if (wine.Available())
+        RunHostCommand(wine, "/bin/rm", "rm \"" + wine.Unix(link) + "\"",
+                       [&] { return GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES; });
 }
 
 TEST_F(ScannerTest, DoesNotEnterDirectoryLinks)
@@ -233,6 +274,10 @@ TEST_F(ScannerTest, DoesNotEnterDirectoryLinks)
     target.pop_back();
     const std::string reason = MakeDirectoryLink(tree / "Link", target);
     if (!reason.empty()) GTEST_SKIP() << "no directory link: " << reason;
+    struct LinkGoes {
+        std::string path;
+        ~LinkGoes() { RemoveDirectoryLink(path); }
+    } linkGoes{tree / "Link"};
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((tree / "Link\\Foo\\game.exe").c_str()))
         << "the link must lead to the file";
 
