@@ -163,8 +163,13 @@ void Scanner::SearchFolder(const std::string& folder)
     std::string match;
     {
         WIN32_FIND_DATAA data;
-        pnt::UniqueFind find(FindFirstFileExA((folder + "*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+        const std::string pattern = folder + "*";
+        // Without short names and in large batches: the walk needs neither
+        // the 8.3 names nor a round trip per few entries.
+        pnt::UniqueFind find(FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                               nullptr, FIND_FIRST_EX_LARGE_FETCH));
+        if (!find && GetLastError() == ERROR_INVALID_PARAMETER)  // systems before Windows 7
+            find.reset(FindFirstFileA(pattern.c_str(), &data));
         if (find) {
             do {
                 const DWORD attributes = data.dwFileAttributes;
