@@ -22,7 +22,8 @@
 #include <vector>
 
 #include "mainwindow/Scanner.h"
-#include "services/Forms.h"
+#include "services/Process.h"
+#include "forms/Forms.h"
 #include "services/Handles.h"
 
 namespace {
@@ -179,7 +180,7 @@ int main(int argc, char** argv)
             std::string dirRoot = root;
             dirRoot.pop_back();
             t0 = Clock::now();
-            forms::RunHiddenAndWait("cmd.exe", "/c dir /s /b \"" + dirRoot + "\" >NUL");
+            pnt::RunHiddenAndWait("cmd.exe", "/c dir /s /b \"" + dirRoot + "\" >NUL");
             dirTimes.push_back(SecondsSince(t0));
         }
     }

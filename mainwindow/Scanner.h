@@ -16,8 +16,8 @@
 // box reach it without slowing the walk down.
 #pragma once
 
-#include "services/Controls.h"
-#include "services/Forms.h"
+#include "forms/Controls.h"
+#include "forms/Forms.h"
 
 #include <string>
 #include <vector>
