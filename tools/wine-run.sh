@@ -3,6 +3,7 @@
 # belongs to that build tree (never the user's ~/.wine).
 #
 #   wine-run.sh path/to/program.exe [args...]
+#   wine-run.sh --prepare BUILD     only makes the prefix of that build tree
 #
 # The prefix is made once per build tree: 64-bit (so 32-bit programs run
 # under WoW64), no Z: drive (a full-drive walk must not reach the host's
@@ -12,7 +13,13 @@
 set -e
 
 exe=$1; shift || true
-[ -n "$exe" ] || { echo "usage: wine-run.sh program.exe [args...]" >&2; exit 2; }
+[ -n "$exe" ] || { echo "usage: wine-run.sh program.exe [args...] | --prepare BUILD" >&2; exit 2; }
+prepare=
+if [ "$exe" = "--prepare" ]; then
+  prepare=1
+  PNT_BUILD_DIR=${1:?usage: wine-run.sh --prepare BUILD}
+  exe=$PNT_BUILD_DIR/bin/Pantaro.exe
+fi
 exe=$(readlink -f "$exe")
 
 # The build tree is the nearest folder above the program with a CMakeCache.txt.
@@ -67,6 +74,8 @@ fi
 # them to end.
 wineserver -p60 </dev/null >/dev/null 2>&1 || true
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+
+[ -n "$prepare" ] && exit 0
 
 # The program is reached through D:, the build tree.
 case "$exe" in
