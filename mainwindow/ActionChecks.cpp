@@ -1,5 +1,6 @@
 #include "mainwindow/ActionChecks.h"
 
+#include "mainwindow/Scanner.h"
 #include "recipes/Backup.h"
 #include "recipes/RecipeReader.h"
 #include "recipes/RegistryBackup.h"
@@ -17,11 +18,7 @@ bool EndsWith(const std::string& text, const std::string& tail)
 
 bool IsUsableExeName(const std::string& exeName)
 {
-    const std::string name = pnt::TrimBlanks(exeName);
-    if (name.find_first_of("*?") != std::string::npos) return false;
-    const std::size_t slash = name.find_last_of("\\/");
-    const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
-    return !pnt::TrimBlanks(file).empty();
+    return Scanner::IsSearchableExeName(pnt::TrimBlanks(exeName));
 }
 
 bool IsExeFilePath(const std::string& path) { return EndsWith(pnt::LowerAscii(path), ".exe"); }
@@ -30,6 +27,8 @@ bool IsGameExecutablePath(const std::string& path, const std::string& exeName)
 {
     if (!IsUsableExeName(exeName)) return false;
     std::string exe = pnt::LowerSystem(pnt::TrimBlanks(exeName));
+    for (char& c : exe)
+        if (c == '/') c = '\\';
     if (exe.front() != '\\') exe.insert(exe.begin(), '\\');
     return EndsWith(pnt::LowerSystem(pnt::TrimBlanks(path)), exe);
 }

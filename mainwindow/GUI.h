@@ -95,8 +95,9 @@ public:
     void VisitWebSite();
     void BrowseForGameExe();
     // True while Search's drive scan runs: the window is disabled then, as
-    // the owner of a modal dialog is, and no action may start.
-    bool SearchRunning = false;
+    // the owner of a modal dialog is, and no action may start (the button
+    // tick checks it too).
+    static bool IsSearching();
 
 private:
     // The start of every action: false while a search runs; otherwise makes

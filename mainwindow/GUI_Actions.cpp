@@ -7,10 +7,7 @@
 #include "mainwindow/ModifcationInfo.h"
 #include "mainwindow/OptimizeAction.h"
 #include "mainwindow/UserForm.h"
-#if __has_include("mainwindow/Scanner.h")
 #include "mainwindow/Scanner.h"
-#define PNT_HAVE_SCANNER 1
-#endif
 
 #include "recipes/GameStatus.h"
 #include "recipes/Messages.h"
@@ -51,9 +48,11 @@ bool RefuseUnusableExeName()
 
 }  // namespace
 
+bool GUI::IsSearching() { return ScannerForm().IsScanning(); }
+
 bool GUI::BeginAction()
 {
-    if (SearchRunning) return false;
+    if (IsSearching()) return false;
     if (!ensuringCurrent_) {
         ensuringCurrent_ = true;
         EnsureSelectedGameIsCurrent();
@@ -108,7 +107,6 @@ void GUI::SearchForGame()
     if (RefuseUnusableExeName()) return;
 
     std::string found;
-#ifdef PNT_HAVE_SCANNER
     Scanner& scanner = ScannerForm();
     if (!scanner.IsLoaded() && !scanner.Load()) return;
     scanner.Move(Left() + kScannerOffsetLeft, Top() + kScannerOffsetTop);
@@ -118,18 +116,12 @@ void GUI::SearchForGame()
 
     // The scanner is modeless so that it can be cancelled, but the main
     // window takes no input meanwhile, as the owner of a modal dialog.
-    SearchRunning = true;
     SetEnabled(false);
     scanner.Show();
-    found = scanner.StartScan(mOptimize::CurrentGame.GameExe);
+    found = scanner.StartScan(pnt::TrimBlanks(mOptimize::CurrentGame.GameExe));
     SetEnabled(true);
     scanner.Hide();
-    SearchRunning = false;
     // TODO(lead): RequestActivationRefresh(); once it is declared in GUI.h.
-#else
-    (void)kScannerOffsetLeft;
-    (void)kScannerOffsetTop;
-#endif
 
     if (!found.empty()) {
         // The full path of the executable, as Browse stores it; the recipe is
