@@ -22,14 +22,9 @@ bool g_activationRefreshRequested = false;
 // The exit code of a start that found no skin to show.
 constexpr int kNoSkinExitCode = 1;
 
-// Runs one start-up step; one that fails is skipped and the next runs.
-void Step(const std::function<void()>& step) noexcept
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
+// Runs one step: a step that fails (throws) is skipped and the caller
+// goes on with the next, as an event handler's failure is.
+constexpr auto Step = &forms::RaiseEvent;
 
 }  // namespace
 

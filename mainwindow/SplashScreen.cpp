@@ -16,6 +16,22 @@ constexpr forms::Color kNoteColour = 0xC1AE9B;    // RGB(155, 174, 193)
 constexpr float kSplashEllipseFactor = 1.52f;
 constexpr std::int16_t kSplashEllipseTop = -158;
 
+// One line of the built-in look, centred across the form.
+void SetUpBuiltInLabel(forms::Label& label, const char* caption, double size, bool bold, forms::Color colour,
+                       double top, double height)
+{
+    forms::FontSpec font;
+    font.Name = "Tahoma";
+    font.Size = size;
+    font.Bold = bold;
+    label.SetFont(font);
+    label.SetCaption(caption);
+    label.SetAlignment(forms::AlignCenter);
+    label.SetBackStyle(forms::TransparentBack);
+    label.SetForeColor(colour);
+    label.Move(0, top, SplashScreen::kDesignWidth, height);
+}
+
 }  // namespace
 
 SplashScreen::SplashScreen(std::function<forms::Form&()> mainWindow)
@@ -33,26 +49,8 @@ SplashScreen::SplashScreen(std::function<forms::Form&()> mainWindow)
     SetBackColor(kPanelColour);
     Move(0, 0, kDesignWidth, kDesignHeight);
 
-    forms::FontSpec name;
-    name.Name = "Tahoma";
-    name.Size = 24;
-    name.Bold = true;
-    NameLabel.SetFont(name);
-    NameLabel.SetCaption("Pantaro");
-    NameLabel.SetAlignment(forms::AlignCenter);
-    NameLabel.SetBackStyle(forms::TransparentBack);
-    NameLabel.SetForeColor(kNameColour);
-    NameLabel.Move(0, 900, kDesignWidth, 700);
-
-    forms::FontSpec note;
-    note.Name = "Tahoma";
-    note.Size = 9;
-    NoteLabel.SetFont(note);
-    NoteLabel.SetCaption("Starting...");
-    NoteLabel.SetAlignment(forms::AlignCenter);
-    NoteLabel.SetBackStyle(forms::TransparentBack);
-    NoteLabel.SetForeColor(kNoteColour);
-    NoteLabel.Move(0, 1800, kDesignWidth, 300);
+    SetUpBuiltInLabel(NameLabel, "Pantaro", 24, true, kNameColour, 900, 700);
+    SetUpBuiltInLabel(NoteLabel, "Starting...", 9, false, kNoteColour, 1800, 300);
 
     Image1.Move(0, 0, 0, 0);
     Image1.SetVisible(false);

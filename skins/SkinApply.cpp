@@ -39,14 +39,9 @@ constexpr int kMinimumAlpha = 10;
 // The game list's one column leaves room for the vertical scroll bar.
 constexpr double kGameColumnMargin = 350;
 
-// Runs one step; a step that throws is skipped and the caller goes on.
-void Step(const std::function<void()>& step) noexcept
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
+// Runs one step: a step that fails (throws) is skipped and the caller
+// goes on with the next, as an event handler's failure is.
+constexpr auto Step = &forms::RaiseEvent;
 
 // A skin position or size at the screen's density.
 double Scaled(const std::string& text) { return SkinNumber(text) * static_cast<double>(DpiScaleFactor); }
