@@ -14,8 +14,10 @@
 #include "services/FileSystem.h"
 #include "support/FsTestUtil.h"
 #include "support/OptimizeFixture.h"
+#include "support/RegGame.h"
 
 using namespace mOptimize;
+using regtest::RegGame;
 
 namespace {
 
@@ -31,27 +33,6 @@ std::wstring OneValue(const std::string& key, const std::string& name, const std
     return L"Windows Registry Editor Version 5.00\r\n\r\n[" + W(key) + L"]\r\n\"" + W(name) + L"\"=\"" + W(value) +
            L"\"\r\n\r\n";
 }
-
-struct RegGame {
-    explicit RegGame(const std::string& tag) : game(tag) {
-        CurrentGame = GameRecipe();
-        CurrentGame.GameName = game.Name();
-        CurrentGame.GameFolder = game.Folder().substr(0, game.Folder().size() - 1);
-    }
-    ~RegGame() {
-        CurrentGame = GameRecipe();
-        Use64BitRegView = 0;
-    }
-    void Lines(const std::vector<std::string>& lines) { CurrentGame.RegistryLines = lines; }
-    std::string BackupFile(int i) const { return RegistryBackupFileName(CurrentGame, i); }
-    std::string LegacyFile(int i) const { return LegacyRegistryBackupFileName(CurrentGame, i); }
-    int RegFiles() const {
-        int n = 0;
-        for (const std::string& e : fstest::FolderEntries(game.Folder())) n += e.size() > 4 && e.substr(e.size() - 4) == ".reg";
-        return n;
-    }
-    optimizetest::TestGame game;
-};
 
 std::string ReadSz(HKEY root, const std::string& sub, const std::string& name) {
     auto v = regtest::RawRead(root, sub, name);

@@ -11,8 +11,10 @@
 #include "services/FileSystem.h"
 #include "support/FsTestUtil.h"
 #include "support/OptimizeFixture.h"
+#include "support/RegGame.h"
 
 using namespace mOptimize;
+using regtest::RegGame;
 using optimizetest::KeySnapshot;
 using optimizetest::SnapshotKey;
 
@@ -26,22 +28,6 @@ std::vector<RegistryModEntry> EntriesFor(const std::vector<std::string>& keys) {
 
 std::string Dword(std::uint32_t n) { return std::string(reinterpret_cast<const char*>(&n), 4); }
 std::string Sz(const std::string& s) { return s + std::string(1, '\0'); }
-
-// The game of one registry test: folder, recipe record, registry view.
-struct RegGame {
-    explicit RegGame(const std::string& tag) : game(tag) {
-        CurrentGame = GameRecipe();
-        CurrentGame.GameName = game.Name();
-        CurrentGame.GameFolder = game.Folder().substr(0, game.Folder().size() - 1);
-    }
-    ~RegGame() {
-        CurrentGame = GameRecipe();
-        Use64BitRegView = 0;
-    }
-    void Lines(const std::vector<std::string>& lines) { CurrentGame.RegistryLines = lines; }
-    std::string BackupFile(int i) const { return RegistryBackupFileName(CurrentGame, i); }
-    optimizetest::TestGame game;
-};
 
 REGSAM ViewOf(bool view64) { return view64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY; }
 
