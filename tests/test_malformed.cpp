@@ -1,0 +1,326 @@
+// Malformed and hostile recipes and configuration files, a few hundred per
+// run from a seeded generator (tests/support/MalformedInput.h), each read,
+// optimized and restored on a test game of its own: nothing may crash or
+// hang, no file may be changed or removed without a backup of its bytes, and
+// after Restore every file of the sandbox holds its bytes again, no file is
+// left that was not there before, and the game's registry keys are as they
+// were.
+//
+// A failure names the seed and the case. Reproduce it with
+//   PNT_MALFORMED_SEED=<seed> PNT_MALFORMED_ONLY=<case> test_malformed.exe
+// PNT_MALFORMED_CASES sets the number of cases (default below).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "recipes/GameRecipe.h"
+#include "support/MalformedInput.h"
+#include "support/OptimizeFixture.h"
+
+using malformed::CaseClass;
+
+namespace {
+
+const std::uint32_t kDefaultSeed = 20240611;
+const unsigned kDefaultCases = 300;
+const DWORD kCaseTimeLimitMs = 30000;
+
+unsigned EnvNumber(const char* name, unsigned fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 0)) : fallback;
+}
+
+// The case being run, for the watchdog's and the crash handler's message.
+char g_current[512] = "no case yet";
+
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* info) {
+    std::fprintf(stderr, "\nCRASH (exception 0x%08lX) in %s\n",
+                 static_cast<unsigned long>(info->ExceptionRecord->ExceptionCode), g_current);
+    std::fflush(stderr);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// Ends the process with a message when one case takes longer than the limit
+// (a hang cannot be recovered from inside the process).
+class Watchdog {
+public:
+    Watchdog() : armed_(CreateEventA(nullptr, FALSE, FALSE, nullptr)), done_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
+        thread_ = CreateThread(nullptr, 0, &Watchdog::Run, this, 0, nullptr);
+    }
+    ~Watchdog() {
+        stop_ = true;
+        SetEvent(armed_);
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+        CloseHandle(armed_);
+        CloseHandle(done_);
+    }
+    void Arm() { SetEvent(armed_); }
+    void Disarm() { SetEvent(done_); }
+
+private:
+    static DWORD WINAPI Run(void* self) {
+        Watchdog& w = *static_cast<Watchdog*>(self);
+        for (;;) {
+            WaitForSingleObject(w.armed_, INFINITE);
+            if (w.stop_) return 0;
+            if (WaitForSingleObject(w.done_, kCaseTimeLimitMs) == WAIT_TIMEOUT) {
+                std::fprintf(stderr, "\nHANG (over %lu ms) in %s\n", static_cast<unsigned long>(kCaseTimeLimitMs),
+                             g_current);
+                std::fflush(stderr);
+                TerminateProcess(GetCurrentProcess(), 3);
+            }
+        }
+    }
+    HANDLE armed_, done_, thread_ = nullptr;
+    volatile bool stop_ = false;
+};
+
+// Long-path-aware file access: some cases put files past MAX_PATH.
+std::string Long(const std::string& path) { return "\\\\?\\" + path; }
+
+bool WriteLongFile(const std::string& path, const std::string& bytes) {
+    for (size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1))
+        CreateDirectoryA(Long(path.substr(0, at)).c_str(), nullptr);
+    HANDLE h = CreateFileA(Long(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    BOOL ok = bytes.empty() || WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+    return ok && written == bytes.size();
+}
+
+std::string ReadLongFile(const std::string& path) {
+    HANDLE h = CreateFileA(Long(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<unreadable>";
+    std::string bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(h);
+    return bytes;
+}
+
+// Every file below folder (relative path -> bytes), folders with their
+// own entry ("sub\" -> ""), the relative paths in skip left out.
+using Tree = std::map<std::string, std::string>;
+
+void Snapshot(const std::string& folder, const std::string& rel, const std::vector<std::string>& skip, Tree& out) {
+    WIN32_FIND_DATAA d;
+    HANDLE find = FindFirstFileA(Long(folder + rel + "*").c_str(), &d);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = d.cFileName;
+        if (name == "." || name == "..") continue;
+        const std::string r = rel + name;
+        bool skipped = false;
+        for (const std::string& s : skip) skipped = skipped || _stricmp(s.c_str(), r.c_str()) == 0;
+        if (skipped) continue;
+        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            out[r + "\\"] = "";
+            Snapshot(folder, r + "\\", skip, out);
+        } else {
+            out[r] = ReadLongFile(folder + r);
+        }
+    } while (FindNextFileA(find, &d));
+    FindClose(find);
+}
+
+void RemoveLongTree(const std::string& folder) {
+    WIN32_FIND_DATAA d;
+    HANDLE find = FindFirstFileA(Long(folder + "\\*").c_str(), &d);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = d.cFileName;
+            if (name == "." || name == "..") continue;
+            const std::string full = folder + "\\" + name;
+            SetFileAttributesA(Long(full).c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveLongTree(full);
+            else DeleteFileA(Long(full).c_str());
+        } while (FindNextFileA(find, &d));
+        FindClose(find);
+    }
+    RemoveDirectoryA(Long(folder).c_str());
+}
+
+// The values of a key and all its sub-keys ("sub\key|name" -> type:bytes).
+void SnapshotKeyTree(HKEY root, const std::string& sub, const std::string& rel, Tree& out) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, (sub + rel).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+    out[rel + "\\"] = "";
+    for (const auto& v : optimizetest::SnapshotKey(root, sub + rel, 0))
+        out[rel + "|" + v.first] = std::to_string(v.second.first) + ":" + v.second.second;
+    std::vector<std::string> children;
+    for (DWORD i = 0;; ++i) {
+        char name[1024];
+        DWORD len = sizeof name;
+        if (RegEnumKeyExA(key, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        children.emplace_back(name, len);
+    }
+    RegCloseKey(key);
+    for (const std::string& c : children) SnapshotKeyTree(root, sub, rel + "\\" + c, out);
+}
+
+std::vector<std::string> SubKeyNames(HKEY root, const char* sub) {
+    std::vector<std::string> names;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, sub, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+    for (DWORD i = 0;; ++i) {
+        char name[1024];
+        DWORD len = sizeof name;
+        if (RegEnumKeyExA(key, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        names.emplace_back(name, len);
+    }
+    RegCloseKey(key);
+    return names;
+}
+
+std::string Show(const std::string& bytes) {
+    std::string out;
+    for (char ch : bytes.substr(0, 80)) {
+        unsigned char u = static_cast<unsigned char>(ch);
+        if (u >= 32 && u < 127) out += ch;
+        else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        }
+    }
+    return out + (bytes.size() > 80 ? "...(" + std::to_string(bytes.size()) + " bytes)" : "");
+}
+
+// Differences between two trees, one line each.
+std::string Differences(const Tree& before, const Tree& after) {
+    std::ostringstream out;
+    for (const auto& b : before) {
+        auto a = after.find(b.first);
+        if (a == after.end()) out << "  gone: " << b.first.substr(0, 200) << "\n";
+        else if (a->second != b.second)
+            out << "  changed: " << b.first.substr(0, 200) << " [" << Show(b.second) << "] -> [" << Show(a->second) << "]\n";
+    }
+    for (const auto& a : after)
+        if (!before.count(a.first)) out << "  new: " << a.first.substr(0, 200) << " [" << Show(a.second) << "]\n";
+    return out.str();
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The cases of the run. Classes whose faults the engine does not yet mend
+// are switched off here, each with the fault it shows (see below).
+malformed::Switches RunSwitches() {
+    malformed::Switches s;
+    return s;
+}
+
+class MalformedRun : public ::testing::Test {
+protected:
+    void RunCase(const malformed::Case& c, const std::string& where);
+};
+
+void MalformedRun::RunCase(const malformed::Case& c, const std::string& where) {
+    optimizetest::TestGame g("Mal" + std::to_string(c.index));
+    const std::string folder = g.Folder();
+    for (const malformed::GameFile& f : c.files) ASSERT_TRUE(WriteLongFile(folder + f.relPath, f.bytes)) << where << f.relPath;
+    g.Load(recipetest::Recipe());  // the install-location value and the view's selection
+    mOptimize::SelectedWidth = 3840;
+    mOptimize::SelectedHeight = 1024;
+    const std::string loc = g.Box().HkcuKey(g.Name()) + "\\InstallPath";
+    const std::string key = g.MakeKey(false, "Mods", 0);
+    std::string recipe = c.recipe;
+    ReplaceAll(recipe, "@GAMELOC@", loc);
+    ReplaceAll(recipe, "@KEY@", key);
+    ReplaceAll(recipe, "@FOLDER@", folder);
+    g.Box().WriteRecipe(g.Name(), recipe);
+
+    // The sandbox's files (the program folder, where the recipe records the
+    // resolution, left out) and the game's registry keys.
+    const std::string root = g.Box().Root();
+    const std::vector<std::string> skip = {"Program"};
+    std::string keySub;
+    HKEY keyRoot = optimizetest::RootOf(g.Box().HkcuKey(g.Name()), keySub);
+    Tree filesBefore, keysBefore;
+    Snapshot(root, "", skip, filesBefore);
+    SnapshotKeyTree(keyRoot, keySub, "", keysBefore);
+
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    try {
+        g.Reload();
+        g.Optimize();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << where << "Optimize threw: " << e.what();
+    } catch (...) {
+        ADD_FAILURE() << where << "Optimize threw";
+    }
+
+    // Every file changed or removed has its old bytes in a file that is new.
+    Tree filesOptimized;
+    Snapshot(root, "", skip, filesOptimized);
+    for (const auto& b : filesBefore) {
+        auto a = filesOptimized.find(b.first);
+        if (a != filesOptimized.end() && a->second == b.second) continue;
+        bool backedUp = false;
+        for (const auto& n : filesOptimized)
+            backedUp = backedUp || (!filesBefore.count(n.first) && n.second == b.second);
+        EXPECT_TRUE(backedUp) << where << b.first << " was " << (a == filesOptimized.end() ? "removed" : "rewritten")
+                              << " without a backup of its bytes [" << Show(b.second) << "]";
+    }
+
+    try {
+        g.Reload();
+        g.Restore(boxes);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << where << "Restore threw: " << e.what();
+    } catch (...) {
+        ADD_FAILURE() << where << "Restore threw";
+    }
+
+    Tree filesAfter, keysAfter;
+    Snapshot(root, "", skip, filesAfter);
+    SnapshotKeyTree(keyRoot, keySub, "", keysAfter);
+    EXPECT_TRUE(filesAfter == filesBefore) << where << "files after Restore:\n" << Differences(filesBefore, filesAfter);
+    EXPECT_TRUE(keysAfter == keysBefore) << where << "registry after Restore:\n" << Differences(keysBefore, keysAfter);
+
+    RemoveLongTree(folder.substr(0, folder.size() - 1));
+}
+
+TEST_F(MalformedRun, ReadOptimizeRestoreLoseNothingAndLeaveNothing) {
+    const std::uint32_t seed = malformed::SeedFromEnvironment(kDefaultSeed);
+    const unsigned count = EnvNumber("PNT_MALFORMED_CASES", kDefaultCases);
+    const char* onlyText = std::getenv("PNT_MALFORMED_ONLY");
+    const bool onlyOne = onlyText && *onlyText;
+    const unsigned only = onlyOne ? EnvNumber("PNT_MALFORMED_ONLY", 0) : 0;
+    std::printf("malformed-input run: seed %lu, %u cases\n", static_cast<unsigned long>(seed), count);
+
+    // Nothing may be written outside the sandbox's keys.
+    const std::vector<std::string> softwareBefore = SubKeyNames(HKEY_CURRENT_USER, "Software");
+    LPTOP_LEVEL_EXCEPTION_FILTER previous = SetUnhandledExceptionFilter(&OnCrash);
+    Watchdog watchdog;
+    malformed::Generator gen(seed, RunSwitches());
+    for (unsigned i = 0; i < count; ++i) {
+        const malformed::Case c = gen.Next();
+        if (onlyOne && c.index != only) continue;
+        const std::string where = "[seed " + std::to_string(seed) + " case " + std::to_string(c.index) + " " +
+                                  malformed::ClassName(c.kind) + ": " + c.note + "] ";
+        std::snprintf(g_current, sizeof g_current, "%s", where.c_str());
+        watchdog.Arm();
+        RunCase(c, where);
+        watchdog.Disarm();
+        if (HasFatalFailure()) break;
+    }
+    SetUnhandledExceptionFilter(previous);
+    EXPECT_EQ(SubKeyNames(HKEY_CURRENT_USER, "Software"), softwareBefore);
+    if (HasFailure())
+        std::printf("reproduce with PNT_MALFORMED_SEED=%lu (and PNT_MALFORMED_ONLY=<case>)\n",
+                    static_cast<unsigned long>(seed));
+}
+
+}  // namespace
