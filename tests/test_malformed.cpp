@@ -20,6 +20,9 @@
 #include <sstream>
 
 #include "recipes/GameRecipe.h"
+#include "recipes/RecipeReader.h"
+#include "services/cPrivateProfile.h"
+#include "support/FsTestUtil.h"
 #include "support/MalformedInput.h"
 #include "support/OptimizeFixture.h"
 
@@ -270,6 +273,7 @@ void MalformedRun::RunCase(const malformed::Case& c, const std::string& where) {
     ReplaceAll(recipe, "@KEY@", key);
     ReplaceAll(recipe, "@FOLDER@", folder);
     g.Box().WriteRecipe(g.Name(), recipe);
+    if (std::getenv("PNT_MALFORMED_VERBOSE") && recipe.size() < 4000) std::printf("  recipe:\n%s\n", recipe.c_str());
 
     // The sandbox's files (the program folder, where the recipe records the
     // resolution, left out) and the game's registry keys.
@@ -305,6 +309,9 @@ void MalformedRun::RunCase(const malformed::Case& c, const std::string& where) {
     // Every file changed or removed has its old bytes in a file that is new.
     Tree filesOptimized;
     Snapshot(root, "", skip, filesOptimized);
+    if (std::getenv("PNT_MALFORMED_VERBOSE"))
+        std::printf("  after Optimize:\n%s  recipe now [%s]\n", Differences(filesBefore, filesOptimized).c_str(),
+                    Show(ReadLongFile(g.Box().ModsFolder() + g.Name() + ".txt").substr(recipe.size() > 60 ? recipe.size() - 60 : 0)).c_str());
     for (const auto& b : filesBefore) {
         auto a = filesOptimized.find(b.first);
         if (a != filesOptimized.end() && a->second == b.second) continue;
@@ -324,6 +331,8 @@ void MalformedRun::RunCase(const malformed::Case& c, const std::string& where) {
         ADD_FAILURE() << where << "Restore threw";
     }
 
+    if (std::getenv("PNT_MALFORMED_VERBOSE"))
+        for (const auto& b : boxes.Shown()) std::printf("  box [%s] %s\n", b.Title.c_str(), b.Text.substr(0, 600).c_str());
     Tree filesAfter, keysAfter;
     Snapshot(root, "", skip, filesAfter);
     if (!kRestoreRemovesCreatedFiles) {
@@ -376,6 +385,24 @@ TEST_F(MalformedRun, ReadOptimizeRestoreLoseNothingAndLeaveNothing) {
     if (HasFailure())
         std::printf("reproduce with PNT_MALFORMED_SEED=%lu (and PNT_MALFORMED_ONLY=<case>)\n",
                     static_cast<unsigned long>(seed));
+}
+
+// Faults the run found, each on its smallest input.
+
+// A recipe cut right after the CR of its last line: recording the resolution
+// added "[GAMERES]" right after that CR, so the recipe reader (and the
+// system's) read the last [CFG] line as "CFG.3=plain.cfg\r[GAMERES]", and
+// Restore no longer found that file's backup, which was left behind.
+TEST(MalformedFound, ASectionAddedAfterALastLineEndedByALoneCrStartsALineOfItsOwn) {
+    fstest::TempFolder dir;
+    const std::string path = dir / "recipe.txt";
+    ASSERT_TRUE(fstest::WriteBytes(path, "[CFG]\r\nCFG.1=a.cfg\r\nCFG.3=plain.cfg\r"));
+    cPrivateProfile ini;
+    ini.SetIniStringValue(path, "GAMERES", "RES", "3840x1024");
+    EXPECT_EQ(mOptimize::RecipeSections(path).Get("CFG"), (std::vector<std::string>{"CFG.1=a.cfg", "CFG.3=plain.cfg"}))
+        << fstest::ReadBytes(path);
+    EXPECT_EQ(ini.GetIniSection(path, "CFG"), (std::vector<std::string>{"CFG.1=a.cfg", "CFG.3=plain.cfg"}));
+    EXPECT_EQ(ini.GetIniStringValue(path, "GAMERES", "RES"), "3840x1024");
 }
 
 }  // namespace
