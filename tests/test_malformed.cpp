@@ -182,28 +182,10 @@ void RemoveLongTree(const std::string& folder) {
     RemoveDirectoryW(Long(folder).c_str());
 }
 
-// The values of a key and all its sub-keys ("sub\key|name" -> type:bytes).
-void SnapshotKeyTree(HKEY root, const std::string& sub, const std::string& rel, Tree& out) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, (sub + rel).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-    out[rel + "\\"] = "";
-    for (const auto& v : optimizetest::SnapshotKey(root, sub + rel, 0))
-        out[rel + "|" + v.first] = std::to_string(v.second.first) + ":" + v.second.second;
-    std::vector<std::string> children;
-    for (DWORD i = 0;; ++i) {
-        char name[1024];
-        DWORD len = sizeof name;
-        if (RegEnumKeyExA(key, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        children.emplace_back(name, len);
-    }
-    RegCloseKey(key);
-    for (const std::string& c : children) SnapshotKeyTree(root, sub, rel + "\\" + c, out);
-}
-
-std::vector<std::string> SubKeyNames(HKEY root, const char* sub) {
+std::vector<std::string> SubKeyNames(HKEY root, const std::string& sub) {
     std::vector<std::string> names;
     HKEY key = nullptr;
-    if (RegOpenKeyExA(root, sub, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+    if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
     for (DWORD i = 0;; ++i) {
         char name[1024];
         DWORD len = sizeof name;
@@ -212,6 +194,15 @@ std::vector<std::string> SubKeyNames(HKEY root, const char* sub) {
     }
     RegCloseKey(key);
     return names;
+}
+
+// The values of a key and all its sub-keys ("sub\key|name" -> type:bytes).
+void SnapshotKeyTree(HKEY root, const std::string& sub, const std::string& rel, Tree& out) {
+    if (!regtest::RawKeyExists(root, sub + rel)) return;
+    out[rel + "\\"] = "";
+    for (const auto& v : optimizetest::SnapshotKey(root, sub + rel, 0))
+        out[rel + "|" + v.first] = std::to_string(v.second.first) + ":" + v.second.second;
+    for (const std::string& c : SubKeyNames(root, sub + rel)) SnapshotKeyTree(root, sub, rel + "\\" + c, out);
 }
 
 // Differences between two trees, one line each.
