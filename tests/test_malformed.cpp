@@ -238,8 +238,10 @@ bool StartsWithNoCase(const std::string& text, const std::string& start) {
     return text.size() >= start.size() && _strnicmp(text.c_str(), start.c_str(), start.size()) == 0;
 }
 
-// The cases of the run. Classes whose faults the engine does not yet mend
-// are switched off here, each with the fault it shows (see below).
+// The cases of the run: every class is on. A class whose fault cannot be
+// let through narrowly is switched off here with
+// s.Set(CaseClass::..., false) and the fault named beside it. MissingFiles
+// stays on: kRestoreRemovesCreatedFiles lets through only its leftover.
 malformed::Switches RunSwitches() {
     malformed::Switches s;
     return s;
