@@ -91,6 +91,16 @@ std::string ValueOf(const std::string& text, const std::string& section, const s
     return "<missing>";
 }
 
+struct KeyValue {
+    const char* section;
+    const char* key;
+    std::string value;
+};
+void ExpectValues(const std::string& text, const std::vector<KeyValue>& want)
+{
+    for (const KeyValue& w : want) EXPECT_EQ(ValueOf(text, w.section, w.key), w.value) << w.section << " " << w.key;
+}
+
 class SkinWriterTest : public ::testing::Test {
 protected:
     SkinWriterTest() : window_("GUI")
@@ -247,12 +257,11 @@ TEST_F(SkinWriterTest, AtAnotherDensityPlacesAreWrittenUnscaledAndButtonImagesAs
     window_.BtnImageBox(2).SetLeft(1500);
     window_.Logo.SetTop(48);
     ASSERT_TRUE(SaveSkin(window_));
-    const std::string text = skin_.SkinText();
-    EXPECT_EQ(ValueOf(text, "STATUS_BOX", "Left"), "1500");
-    EXPECT_EQ(ValueOf(text, "TITLE", "FontSize"), "15");
-    EXPECT_EQ(ValueOf(text, "BROWSE_BUTTON", "Left"), "1500");
-    EXPECT_EQ(ValueOf(text, "LOGO_IMAGE", "Top"), "60");
-    EXPECT_EQ(ValueOf(text, "GUI", "Width"), "9600");
+    ExpectValues(skin_.SkinText(), {{"STATUS_BOX", "Left", "1500"},
+                                    {"TITLE", "FontSize", "15"},
+                                    {"BROWSE_BUTTON", "Left", "1500"},
+                                    {"LOGO_IMAGE", "Top", "60"},
+                                    {"GUI", "Width", "9600"}});
 }
 
 TEST_F(SkinWriterTest, EditsOfTheGameDrivenValuesAreWritten)
@@ -373,11 +382,10 @@ TEST_F(SkinWriterTest, ButtonFilesComeFromTheFileOrFromTheEditorsPick)
     ButtonSkins[6].MouseCursor = picked;
     ButtonSkins[6].PictureUp = skin_.Folder() + "back.bmp";
     ASSERT_TRUE(SaveSkin(window_));
-    const std::string text = skin_.SkinText();
-    EXPECT_EQ(ValueOf(text, "OPTIMIZE_BUTTON", "PictureDn"), "");
-    EXPECT_EQ(ValueOf(text, "OPTIMIZE_BUTTON", "MouseCursor"), "pointer.cur");
-    EXPECT_EQ(ValueOf(text, "VISITWEB_BUTTON", "MouseCursor"), "hand.cur");
-    EXPECT_EQ(ValueOf(text, "VISITWEB_BUTTON", "PictureUp"), "back.bmp");
+    ExpectValues(skin_.SkinText(), {{"OPTIMIZE_BUTTON", "PictureDn", ""},
+                                    {"OPTIMIZE_BUTTON", "MouseCursor", "pointer.cur"},
+                                    {"VISITWEB_BUTTON", "MouseCursor", "hand.cur"},
+                                    {"VISITWEB_BUTTON", "PictureUp", "back.bmp"}});
     EXPECT_TRUE(FileSystem::FileExists(skin_.Folder() + "hand.cur"));
 }
 
