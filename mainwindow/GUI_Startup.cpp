@@ -3,12 +3,14 @@
 
 #include "forms/Dialogs.h"
 #include "mainwindow/Confirm.h"
+#include "mainwindow/UserForm.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/RecipeReader.h"
 #include "services/Program.h"
 #include "skins/ButtonStates.h"
 #include "skins/Settings.h"
 #include "skins/SkinApply.h"
+#include "skins/SkinEditorModule.h"
 #include "skins/SkinFile.h"
 
 #include <cstdio>
@@ -51,7 +53,7 @@ void GUI::Form_Load()
     for (mOptimize::ButtonIndex i : {mOptimize::kOptimizeButton, mOptimize::kRestoreButton, mOptimize::kBrowseButton,
                                      mOptimize::kSearchButton})
         Step([&] { mSkinCustomize::SetButtonState(*this, i, mSkinCustomize::kButtonEnabled, false); });
-    // The Browse action's open-file dialog is set up here: PrepareOpenFileDialog();
+    Step([] { PrepareOpenFileDialog(); });
     std::string skinFile, skinFolder;
     bool found = false;
     Step([&] { found = mSkinCustomize::GetCurrentSkinPaths(skinFile, skinFolder); });

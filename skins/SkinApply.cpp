@@ -24,7 +24,6 @@ bool SearchButtonVisible = false;
 std::vector<std::string> NativeMessages{""};
 std::int16_t TransparencyPercent = 0;
 std::string BackgroundPictureFile;
-bool SkinEditorOpen = false;
 
 namespace {
 

@@ -32,9 +32,6 @@ extern std::vector<std::string> NativeMessages;
 // Skin editor state kept by the applier.
 extern std::int16_t TransparencyPercent;
 extern std::string BackgroundPictureFile;
-// True while the skin editor is open (the editor sets it): the main window's
-// activations then leave the selected game alone.
-extern bool SkinEditorOpen;
 
 // Applies the skin to the main window (the game list is filled through the
 // window's engine view). Never stops on a failing step.

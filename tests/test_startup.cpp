@@ -11,6 +11,7 @@
 #include "recipes/GameRecipe.h"
 #include "services/Program.h"
 #include "skins/SkinApply.h"
+#include "skins/SkinEditorModule.h"
 #include "support/FormsTestUtil.h"
 #include "support/FsTestUtil.h"
 
