@@ -7,7 +7,16 @@
 #include "recipes/GameView.h"
 #include "recipes/Problems.h"
 
+#include <cstdint>
+
 namespace mOptimize {
+
+// The largest configuration file the engine works on. The engine holds a
+// file's lines and their positions while it changes them (up to about ten
+// times the file's size for a file of empty lines), which a 32-bit process
+// can always afford for 64 MB; a larger file is left unchanged and reported,
+// before any backup is made.
+constexpr std::uint64_t kMaxCfgFileBytes = std::uint64_t(64) << 20;
 
 // confirmed is the Confirm dialog's answer, true for Yes: without it the
 // engine changes nothing, not even the status. The engine shows the game on
@@ -21,7 +30,11 @@ RunOutcome StartOptimization(GameView& view, bool confirmed);
 // The engine. Every existing configuration file without a backup is backed
 // up first (an existing backup is never replaced); a file whose backup could
 // not be made, a file that could not be read and a UTF-16 file for a method
-// that rewrites lines are left unchanged. What went wrong is told in one box
+// that rewrites lines, a file larger than kMaxCfgFileBytes and files whose
+// existing backup another listed file claims too are left unchanged. A file
+// that did not exist and that the method filled is recorded
+// (CreatedRecordPath) for the restore. An exception ends only the step it
+// happened in (one file, the registry, ...). What went wrong is told in one box
 // at the end (and answered); the status claims "Game has been optimized"
 // only when something was changed. The resolution recorded is the view's
 // selected one (none selected: none recorded).
