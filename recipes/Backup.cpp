@@ -138,8 +138,15 @@ std::string SharedBackupClaimant(const std::vector<CfgFileEntry>& files, std::si
 {
     if (index >= files.size()) return std::string();
     const std::string path = TrimBlanks(files[index].Path);
-    const std::string backup = CfgBackupPath(files, index);
-    if (backup.empty() || !FileSystem::FileExists(backup)) return std::string();
+    if (path.empty()) return std::string();
+    // The existing backup this file could claim, whatever list position
+    // would make of it: its own, else its classic one (unless that is
+    // another listed file's own name).
+    std::string backup = OwnBackupPath(path);
+    if (!FileSystem::FileExists(backup)) {
+        backup = ClassicBackupPath(files[index].Path);
+        if (!FileSystem::FileExists(backup) || OwnNameOfAnotherListed(files, path, backup)) return std::string();
+    }
     for (const CfgFileEntry& e : files) {
         const std::string other = TrimBlanks(e.Path);
         if (other.empty() || SameFileName(other, path)) continue;
