@@ -45,30 +45,6 @@ FileSystem::Digest DigestOf(const CfgLines& lines) {
     return digest;
 }
 
-// What an exception that ended a step says in the end-of-run report.
-std::string ExceptionText() {
-    try {
-        throw;
-    } catch (const std::bad_alloc&) {
-        return "there was not enough memory";
-    } catch (const std::exception& e) {
-        return std::string("it failed: ") + e.what();
-    } catch (...) {
-        return "it failed";
-    }
-}
-
-// Runs one step of the run; an exception abandons that step only and is
-// reported, and the run goes on with the next step.
-template <typename Step>
-void RunStep(Problems& problems, const std::string& what, Step&& step) {
-    try {
-        step();
-    } catch (...) {
-        problems.push_back(what + " was abandoned: " + ExceptionText() + ".");
-    }
-}
-
 struct FileOutcome {
     bool processed = false;  // the method ran on the file
     bool changed = false;    // its content differs from before
@@ -225,6 +201,18 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
 
 }  // namespace
 
+std::string CurrentExceptionText() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return "there was not enough memory";
+    } catch (const std::exception& e) {
+        return std::string("it failed: ") + e.what();
+    } catch (...) {
+        return "it failed";
+    }
+}
+
 RunOutcome OptimizeGame(GameView& view, bool confirmed) {
     RunOutcome outcome;
     if (!confirmed) return outcome;
@@ -252,18 +240,17 @@ RunOutcome OptimizeGame(GameView& view, bool confirmed) {
     }
 
     RunStep(problems, "Making the files read-only", [&] {
-    if (game.ForceModFilesToReadOnly) {
-        for (size_t i = 0; i < game.CfgFiles.size(); ++i) {
-            // A file left alone (locked, unreadable, no backup, UTF-16 for a
-            // line method) keeps its attributes: it was not optimized.
-            if (!processed[i]) continue;
-            const std::string& path = game.CfgFiles[i].Path;
-            std::optional<unsigned long> attrs = FileSystem::GetAttributes(path);
-            if (!attrs || (*attrs & FileSystem::AttrDirectory)) continue;
-            if (!(*attrs & FileSystem::AttrReadOnly)) FileSystem::SetAttributes(path, *attrs | FileSystem::AttrReadOnly);
+        if (game.ForceModFilesToReadOnly) {
+            for (size_t i = 0; i < game.CfgFiles.size(); ++i) {
+                // A file left alone (locked, unreadable, no backup, UTF-16 for a
+                // line method) keeps its attributes: it was not optimized.
+                if (!processed[i]) continue;
+                const std::string& path = game.CfgFiles[i].Path;
+                std::optional<unsigned long> attrs = FileSystem::GetAttributes(path);
+                if (!attrs || (*attrs & FileSystem::AttrDirectory)) continue;
+                if (!(*attrs & FileSystem::AttrReadOnly)) FileSystem::SetAttributes(path, *attrs | FileSystem::AttrReadOnly);
+            }
         }
-    }
-
     });
 
     RunStep(problems, "Recording the resolution in the recipe", [&] {

@@ -8,6 +8,7 @@
 #include "recipes/Problems.h"
 
 #include <cstdint>
+#include <string>
 
 namespace mOptimize {
 
@@ -26,6 +27,22 @@ constexpr std::uint64_t kMaxCfgFileBytes = std::uint64_t(64) << 20;
 // the run did), and answers the run's outcome. The caller refreshes the
 // status and buttons afterwards.
 RunOutcome StartOptimization(GameView& view, bool confirmed);
+
+// What the exception being handled says in the end-of-run report ("there was
+// not enough memory", "it failed: <what>"). Only inside a catch block.
+std::string CurrentExceptionText();
+
+// Runs one step of a run (one file, the registry, the shortcut, ...); an
+// exception abandons that step only, is added to problems ("<what> was
+// abandoned: ..."), and the run goes on with the next step.
+template <typename Step>
+void RunStep(Problems& problems, const std::string& what, Step&& step) {
+    try {
+        step();
+    } catch (...) {
+        problems.push_back(what + " was abandoned: " + CurrentExceptionText() + ".");
+    }
+}
 
 // The engine. Every existing configuration file without a backup is backed
 // up first (an existing backup is never replaced); a file whose backup could

@@ -9,6 +9,7 @@
 #include "recipes/Backup.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/Messages.h"
+#include "recipes/Optimize.h"
 #include "recipes/RecipeReader.h"
 #include "recipes/RegistryMods.h"
 #include "recipes/Shortcut.h"
@@ -44,7 +45,7 @@ std::string RestoreFile(const std::string& path, const std::string& backup) {
 // Takes away a file the optimize created when it is still as the optimize
 // left it; a file changed since is kept and named. "" when nothing is to be
 // told.
-std::string RemoveCreatedFile(const std::string& path) {
+std::string RemoveCreatedFile(const std::string& path, bool& removed) {
     const std::optional<CreatedRecord> record = ReadCreatedRecord(path);
     const std::string recordPath = CreatedRecordPath(path);
     if (!record) return std::string();
@@ -65,6 +66,7 @@ std::string RemoveCreatedFile(const std::string& path) {
         return path + " (created by the optimize) could not be deleted (" + pnt::SystemErrorText(err) + ").";
     }
     FileSystem::DeleteFile(recordPath);
+    removed = true;
     return std::string();
 }
 
@@ -81,26 +83,30 @@ RunOutcome RestoreOriginalFiles(GameView& view) {
     for (size_t i = 0; i < game.CfgFiles.size(); ++i) {
         const std::string& path = game.CfgFiles[i].Path;
         if (path.empty()) continue;
-        const std::string backup = CfgBackupPath(game.CfgFiles, i);
-        const std::string claimant = SharedBackupClaimant(game.CfgFiles, i);
-        if (!claimant.empty()) {
-            problems.push_back(path + " was not restored: its backup " + backup + " may be that of " + claimant +
-                               " (both files claim it and neither has a backup of its own); the backup is kept.");
-            continue;
-        }
-        if (backup.empty() || !FileSystem::FileExists(backup)) {
-            std::string why = RemoveCreatedFile(path);
-            if (!why.empty()) problems.push_back(why);
-            continue;
-        }
-        FileSystem::DeleteFile(CreatedRecordPath(path));  // the backup decides
-        std::string why = RestoreFile(path, backup);
-        if (!why.empty()) {
-            problems.push_back(path + " was not restored: " + why + "; its backup " + backup + " is kept.");
-            continue;
-        }
-        outcome.changed = true;
-        if (forms::ListItem* item = view.GameListView().SelectedItem()) item->SetForeColor(GCNF_Color);
+        RunStep(problems, "Restoring " + path, [&] {
+            const std::string backup = CfgBackupPath(game.CfgFiles, i);
+            const std::string claimant = SharedBackupClaimant(game.CfgFiles, i);
+            if (!claimant.empty()) {
+                problems.push_back(path + " was not restored: its backup " + backup + " may be that of " + claimant +
+                                   " (both files claim it and neither has a backup of its own); the backup is kept.");
+                return;
+            }
+            if (backup.empty() || !FileSystem::FileExists(backup)) {
+                bool removed = false;
+                std::string why = RemoveCreatedFile(path, removed);
+                if (!why.empty()) problems.push_back(why);
+                if (removed) outcome.changed = true;
+                return;
+            }
+            FileSystem::DeleteFile(CreatedRecordPath(path));  // the backup decides
+            std::string why = RestoreFile(path, backup);
+            if (!why.empty()) {
+                problems.push_back(path + " was not restored: " + why + "; its backup " + backup + " is kept.");
+                return;
+            }
+            outcome.changed = true;
+            if (forms::ListItem* item = view.GameListView().SelectedItem()) item->SetForeColor(GCNF_Color);
+        });
     }
 
     // Every registry backup of the game is imported, whatever the recipe's
