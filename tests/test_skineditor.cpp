@@ -167,6 +167,15 @@ protected:
         }
         ADD_FAILURE() << "no entry " << entry;
     }
+    // The user picks the logo and a new picture for it from outside the skin.
+    void PickNewLogo()
+    {
+        Pick("Logo");
+        const std::string picked = skin_.Outside() + "new.bmp";
+        ASSERT_TRUE(FileSystem::WriteFileBytes(picked, skintest::kBmp8x6));
+        dialogs_.PickFile(picked);
+        editor_.Panel.FileSelect_CmdBtn_Click(0);
+    }
     std::vector<std::string> Captions() const
     {
         std::vector<std::string> c;
@@ -472,11 +481,7 @@ TEST_F(SkinEditorTest, AColourPickSetsThePropertyOfItsRow)
 TEST_F(SkinEditorTest, ALogoPickIsCopiedAndNeverReplacesAnotherPictureOfItsName)
 {
     Open();
-    Pick("Logo");
-    const std::string picked = skin_.Outside() + "new.bmp";
-    ASSERT_TRUE(FileSystem::WriteFileBytes(picked, skintest::kBmp8x6));
-    dialogs_.PickFile(picked);
-    editor_.Panel.FileSelect_CmdBtn_Click(0);
+    PickNewLogo();
     EXPECT_EQ(Row(0), "new.bmp");
     EXPECT_EQ(FileSystem::ReadFileBytes(skin_.Folder() + "new.bmp").value_or(""), skintest::kBmp8x6);
     EXPECT_TRUE(PictureChanged);
@@ -659,11 +664,7 @@ TEST_F(SkinEditorTest, AWindowModeBackgroundPickIsAnEditAndKeepsAnotherFileOfIts
 TEST_F(SkinEditorTest, AListPickAfterAFilePickAsksToSaveAndKeepsThePanel)
 {
     Open();
-    Pick("Logo");
-    const std::string picked = skin_.Outside() + "new.bmp";
-    ASSERT_TRUE(FileSystem::WriteFileBytes(picked, skintest::kBmp8x6));
-    dialogs_.PickFile(picked);
-    editor_.Panel.FileSelect_CmdBtn_Click(0);
+    PickNewLogo();
     boxes_.Clear();
     boxes_.Answer(forms::vbYes);
     Pick("GameList");
@@ -749,11 +750,7 @@ TEST_F(SkinEditorTest, NoOnCloseReturnsToTheSkinAndToTheSelectedGame)
     MoveStep(2);
     dialogs_.PickFont("Tahoma", 8.25, true, false);  // PATH_BOX names no FontStyle
     editor_.Panel.FontSelect_CmdBtn_Click(3);
-    Pick("Logo");
-    const std::string picked = skin_.Outside() + "new.bmp";
-    ASSERT_TRUE(FileSystem::WriteFileBytes(picked, skintest::kBmp8x6));
-    dialogs_.PickFile(picked);
-    editor_.Panel.FileSelect_CmdBtn_Click(0);
+    PickNewLogo();
 
     boxes_.Answer(forms::vbNo);
     EXPECT_TRUE(editor_.Unload());
@@ -769,11 +766,7 @@ TEST_F(SkinEditorTest, NoOnCloseReturnsToTheSkinAndToTheSelectedGame)
 TEST_F(SkinEditorTest, ASecondCornerClickOnlyBringsTheEditorForwardAndKeepsItsState)
 {
     Open();
-    Pick("Logo");
-    const std::string picked = skin_.Outside() + "new.bmp";
-    ASSERT_TRUE(FileSystem::WriteFileBytes(picked, skintest::kBmp8x6));
-    dialogs_.PickFile(picked);
-    editor_.Panel.FileSelect_CmdBtn_Click(0);
+    PickNewLogo();
     forms::MouseEventArgs e;
     e.Button = forms::RightButton;
     e.X = 10;
