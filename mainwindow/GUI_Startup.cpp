@@ -10,6 +10,7 @@
 #include "skins/ButtonStates.h"
 #include "skins/Settings.h"
 #include "skins/SkinApply.h"
+#include "skins/SkinEditor.h"
 #include "skins/SkinEditorModule.h"
 #include "skins/SkinFile.h"
 
@@ -65,6 +66,7 @@ void GUI::Form_Load()
     Step([&] { mSkinCustomize::ApplySkin(*this, *this, skinFile, skinFolder); });
     Step([&] { WebSiteAddress = mSettings::GetSettingValue(mSettings::kSetupSection, mSettings::kWebSiteKey); });
     Step([&] { TitleLabel.SetCaption(TitleLabel.Caption() + VersionSuffix(pnt::AppMajor(), pnt::AppMinor())); });
+    Step([this] { mSkinCustomize::RegisterSkinEditor([this] { GameList_Click(); }, [] { RequestActivationRefresh(); }); });
 }
 
 void GUI::Form_Activate()
