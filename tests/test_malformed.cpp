@@ -10,6 +10,7 @@
 //   PNT_MALFORMED_SEED=<seed> PNT_MALFORMED_ONLY=<case> test_malformed.exe
 // PNT_MALFORMED_CASES sets the number of cases (default below);
 // PNT_MALFORMED_VERBOSE prints each case before it runs.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -355,7 +356,15 @@ TEST_F(MalformedRun, ReadOptimizeRestoreLoseNothingAndLeaveNothing) {
     std::printf("malformed-input run: seed %lu, %u cases\n", static_cast<unsigned long>(seed), count);
 
     // Nothing may be written outside the sandbox's keys.
-    const std::vector<std::string> softwareBefore = SubKeyNames(HKEY_CURRENT_USER, "Software");
+    // HKCU\Software\PntTest is the shared parent of every test program's keys:
+    // programs running beside this one make it and leave it (the last test
+    // removes it), so it is not this run's leftover.
+    const auto softwareKeys = [] {
+        std::vector<std::string> names = SubKeyNames(HKEY_CURRENT_USER, "Software");
+        names.erase(std::remove(names.begin(), names.end(), std::string("PntTest")), names.end());
+        return names;
+    };
+    const std::vector<std::string> softwareBefore = softwareKeys();
     LPTOP_LEVEL_EXCEPTION_FILTER previous = SetUnhandledExceptionFilter(&OnCrash);
     Watchdog watchdog;
     malformed::Generator gen(seed, RunSwitches());
@@ -374,7 +383,7 @@ TEST_F(MalformedRun, ReadOptimizeRestoreLoseNothingAndLeaveNothing) {
         if (HasFatalFailure()) break;
     }
     SetUnhandledExceptionFilter(previous);
-    EXPECT_EQ(SubKeyNames(HKEY_CURRENT_USER, "Software"), softwareBefore);
+    EXPECT_EQ(softwareKeys(), softwareBefore);
     if (HasFailure())
         std::printf("reproduce with PNT_MALFORMED_SEED=%lu (and PNT_MALFORMED_ONLY=<case>)\n",
                     static_cast<unsigned long>(seed));
