@@ -185,5 +185,6 @@ bool AskConfirm(forms::Form* owner)
     dialog.FillAndSize(mOptimize::CurrentGame, left, top);
     dialog.Refresh();
     dialog.ShowModal(owner);
+    // TODO(lead): RequestActivationRefresh(); once it is declared in GUI.h.
     return ConfirmResult;
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class GUI : public mSkinCustomize::SkinnedWindow, public mOptimize::GameView {
 public:
@@ -71,6 +72,23 @@ public:
     // True while a button's action runs (its dialogs keep the tick alive).
     bool ActionRunning = false;
 
+private:
+    // A press and a release count only as a pair: a release whose press was
+    // ignored (during an action) starts nothing.
+    void RecordButtonPress(int Index);
+    void RecordButtonRelease();
+    // The drag handles' (DragFormBar, TitleLabel) shared behaviour.
+    void DragHandle_MouseDown(const forms::MouseEventArgs& e);
+    void DragHandle_MouseMove(const forms::MouseEventArgs& e);
+    // Ends a drag: the timer runs again and the game list is rebuilt from
+    // the state saved at the press, check marks included.
+    void EndDrag();
+    bool PressRecorded = false;
+    bool GameListStateSaved = false;
+    std::vector<bool> SavedGameListChecks;
+
+public:
+
     // --- Game list and resolution list (GUI_Lists.cpp) ---------------------
     void GameList_Click();
     void GameList_DblClick();
@@ -84,7 +102,21 @@ public:
     void EnsureSelectedGameIsCurrent();
     bool SuppressHowToBox = false;
 
+private:
+    // PathLbl = the current game's user location or game folder, cut to its
+    // folder when it names a file.
+    void ShowGameLocation();
+    // The native-support branch of GameList_Click for item i.
+    void ShowNativeSupportGame(std::int16_t i, const std::string& t);
+    // The game whose resolutions ResListBox shows: a refresh of the same
+    // game keeps the row the user picked.
+    std::string ResolutionListGame;
+
+public:
+
     // --- Actions (GUI_Actions.cpp) -----------------------------------------
+    // Each works on the game selected in GameList and does nothing while a
+    // search runs.
     void OptimizeSelectedGame();
     void RestoreOriginalFiles();
     void SearchForGame();
@@ -92,7 +124,21 @@ public:
     void ShowHowToInfo();
     void VisitWebSite();
     void BrowseForGameExe();
+    // True while Search's drive scan runs: the window is disabled then, as
+    // the owner of a modal dialog is, and no action may start (the button
+    // tick checks it too).
+    static bool IsSearching();
+
+private:
+    // The start of every action: false while a search runs; otherwise makes
+    // the selected game the current one (once, also when an action runs
+    // inside another's refresh).
+    bool BeginAction();
+    bool ensuringCurrent_ = false;
 };
+
+// The last file picked in Browse's open-file dialog.
+extern std::string BrowsedExePath;
 
 // The one main window, created (not loaded) on first use.
 GUI& GUIForm();

@@ -2,10 +2,226 @@
 // site, browse.
 #include "mainwindow/GUI.h"
 
-void GUI::OptimizeSelectedGame() {}
-void GUI::RestoreOriginalFiles() {}
-void GUI::SearchForGame() {}
-void GUI::ViewRecipeFile() {}
-void GUI::ShowHowToInfo() {}
-void GUI::VisitWebSite() {}
-void GUI::BrowseForGameExe() {}
+#include "mainwindow/ActionChecks.h"
+#include "mainwindow/Confirm.h"
+#include "mainwindow/ModifcationInfo.h"
+#include "mainwindow/OptimizeAction.h"
+#include "mainwindow/UserForm.h"
+#include "mainwindow/Scanner.h"
+
+#include "recipes/GameStatus.h"
+#include "recipes/Messages.h"
+#include "recipes/Optimize.h"
+#include "recipes/RecipeReader.h"
+#include "recipes/Restore.h"
+#include "forms/Dialogs.h"
+#include "services/FileSystem.h"
+#include "services/Program.h"
+#include "services/Text.h"
+#include "services/cPrivateProfile.h"
+#include "services/mFunctions.h"
+
+std::string BrowsedExePath;
+
+namespace {
+
+constexpr const char* kErrorTitle = "PNT - Error Msg";
+
+// The scanner opens this far right of and below the main window's corner.
+constexpr double kScannerOffsetLeft = 300;
+constexpr double kScannerOffsetTop = 1500;
+
+void WriteUserLoc(const std::string& gameName, const std::string& exePath)
+{
+    cPrivateProfile profile;
+    profile.SetIniStringValue(mOptimize::RecipeFilePath(gameName), "GAMEINFO", "UserLoc", exePath);
+}
+
+// The executable name of a recipe can only be looked for when it names one
+// file; otherwise message 1 tells the user that the recipe lacks it.
+bool RefuseUnusableExeName()
+{
+    if (IsUsableExeName(mOptimize::CurrentGame.GameExe)) return false;
+    forms::MsgBox(mFunctions::GetMessageText(1), forms::vbOKOnly | forms::vbCritical, kErrorTitle);
+    return true;
+}
+
+}  // namespace
+
+bool GUI::IsSearching() { return ScannerForm().IsScanning(); }
+
+bool GUI::BeginAction()
+{
+    if (IsSearching()) return false;
+    if (!ensuringCurrent_) {
+        ensuringCurrent_ = true;
+        EnsureSelectedGameIsCurrent();
+        ensuringCurrent_ = false;
+    }
+    return true;
+}
+
+void GUI::OptimizeSelectedGame()
+{
+    if (!BeginAction()) return;
+    using mOptimize::CurrentGame;
+
+    const ChosenResolution chosen =
+        ChosenResolutionOf(SelectedResolution(), mOptimize::SelectedWidth, mOptimize::SelectedHeight);
+    const OptimizeDecision before = CheckBeforeConfirm(CurrentGame, chosen.Width, chosen.Height);
+    if (!before.Proceed()) {
+        ShowRefusal(before);
+        return;
+    }
+
+    if (AskConfirm(this)) {
+        // The recipe as it is now, at the resolution selected now: it must
+        // still be the one the dialog showed, and complete for it.
+        CurrentGame = mOptimize::ReadRecipe(CurrentGame.GameName);
+        const ChosenResolution now =
+            ChosenResolutionOf(SelectedResolution(), mOptimize::SelectedWidth, mOptimize::SelectedHeight);
+        const OptimizeDecision start = CheckBeforeStart(CurrentGame, ConfirmForm().ShownWidth(),
+                                                        ConfirmForm().ShownHeight(), now.Width, now.Height);
+        if (start.Proceed())
+            mOptimize::StartOptimization(*this, true);
+        else
+            ShowRefusal(start);
+    }
+    ConfirmResult = false;
+    GameList_Click();
+}
+
+void GUI::RestoreOriginalFiles()
+{
+    if (!BeginAction()) return;
+    if (!GameList.SelectedItem() || mOptimize::CurrentGame.GameName.empty()) return;
+    // Asks, restores and refreshes the view (GameList_Click) itself.
+    mOptimize::RestoreOriginalFiles(*this);
+}
+
+void GUI::SearchForGame()
+{
+    if (!BeginAction()) return;
+    forms::ListItem* item = GameList.SelectedItem();
+    if (!item) return;
+    if (RefuseUnusableExeName()) return;
+
+    std::string found;
+    Scanner& scanner = ScannerForm();
+    if (!scanner.IsLoaded() && !scanner.Load()) return;
+    scanner.Move(Left() + kScannerOffsetLeft, Top() + kScannerOffsetTop);
+    scanner.SetCaption("Looking for " + item->Text());
+    scanner.Refresh();
+    scanner.Label1.SetCaption("Searching for: " + mOptimize::CurrentGame.GameExe);
+
+    // The scanner is modeless so that it can be cancelled, but the main
+    // window takes no input meanwhile, as the owner of a modal dialog.
+    SetEnabled(false);
+    scanner.Show();
+    found = scanner.StartScan(pnt::TrimBlanks(mOptimize::CurrentGame.GameExe));
+    SetEnabled(true);
+    scanner.Hide();
+    // TODO(lead): RequestActivationRefresh(); once it is declared in GUI.h.
+
+    if (!found.empty()) {
+        // The full path of the executable, as Browse stores it; the recipe is
+        // read again so that the status comes from the updated location.
+        PathLbl.SetCaption(found);
+        WriteUserLoc(mOptimize::CurrentGame.GameName, found);
+        mOptimize::CurrentGame = mOptimize::ReadRecipe(item->Text());
+        GameList_Click();
+        SetButtonEnabled(mOptimize::kSearchButton, false);
+    } else {
+        forms::MsgBox(mFunctions::GetMessageText(5), forms::vbOKOnly, "Not Found");
+        SetButtonEnabled(mOptimize::kSearchButton, true);
+        SetButtonVisible(mOptimize::kSearchButton, true);
+    }
+}
+
+void GUI::ViewRecipeFile()
+{
+    if (!BeginAction()) return;
+    if (GameList.Count() == 0) return;
+    const std::string file = mOptimize::RecipeFilePath(mOptimize::CurrentGame.GameName);
+    if (FileSystem::FileExists(file)) {
+        // The editor must be able to save the recipe.
+        if (std::optional<unsigned long> attrs = FileSystem::GetAttributes(file);
+            attrs && (*attrs & FileSystem::AttrReadOnly))
+            FileSystem::SetAttributes(file, *attrs & ~static_cast<unsigned long>(FileSystem::AttrReadOnly));
+    }
+    mFunctions::OpenDocument("\"" + file + "\"");
+    mOptimize::CurrentGame = mOptimize::ReadRecipe(mOptimize::CurrentGame.GameName);
+    mOptimize::UpdateGameStatus(*this, static_cast<std::int16_t>(GameList.SelectedIndex()));
+}
+
+void GUI::ShowHowToInfo()
+{
+    if (!BeginAction()) return;
+    forms::ListItem* item = GameList.SelectedItem();
+    ModInfoMode = item && item->ForeColor() == mOptimize::GHNWS_Color ? "Native" : "HowTo";
+    SuppressHowToBox = true;
+    ShowModificationInfo(this);
+}
+
+void GUI::VisitWebSite()
+{
+    if (!BeginAction()) return;
+    // Only a web address goes to the shell: a program path or a file address
+    // from the settings file would be started or opened as it is.
+    if (!IsWebAddress(WebSiteAddress) || !mFunctions::ShellOpen(pnt::TrimBlanks(WebSiteAddress), SW_SHOWNORMAL))
+        forms::MsgBox("Web Page not Opened", forms::vbOKOnly | forms::vbExclamation, "URL Failed");
+}
+
+void GUI::BrowseForGameExe()
+{
+    if (!BeginAction()) return;
+    forms::CommonDialog& dialog = UserFormForm().CommonDialog1;
+    dialog.CancelError = true;
+    dialog.FileName.clear();
+
+    forms::ListItem* item = GameList.SelectedItem();
+    if (!item || pnt::TrimBlanks(item->Text()).empty()) {
+        forms::MsgBox("Please select a game first", forms::vbOKOnly, pnt::kProgramTitle);
+        GameList.SetFocus();
+        return;
+    }
+    const int row = GameList.SelectedIndex();
+    GameRecipe& game = mOptimize::CurrentGame;
+
+    if (PathLbl.Caption().empty()) {
+        // No location yet: the user picks the executable.
+        if (RefuseUnusableExeName() || !dialog.ShowOpen()) {
+            GameList.SetFocus();
+            return;
+        }
+        const std::string file = dialog.FileName;
+        if (!IsExeFilePath(file)) {
+            forms::MsgBox(mFunctions::GetMessageText(3), forms::vbOKOnly | forms::vbCritical, kErrorTitle);
+            GameList.SetFocus();
+            return;
+        }
+        BrowsedExePath = file;
+        if (!IsGameExecutablePath(file, game.GameExe)) {
+            forms::MsgBox(mFunctions::GetMessageText(2, item->Text()), forms::vbOKOnly | forms::vbCritical,
+                          kErrorTitle);
+            GameList.SetFocus();
+            return;
+        }
+        WriteUserLoc(game.GameName, file);
+        PathLbl.SetCaption(file);
+        game = mOptimize::ReadRecipe(item->Text());
+        mOptimize::UpdateGameStatus(*this, static_cast<std::int16_t>(row));
+        return;
+    }
+
+    // A location is shown: the buttons follow the configuration files and
+    // the backups. Restore stays offered while any backup exists, also for a
+    // game whose configuration file has gone.
+    const bool missing = SingleCfgFileMissing(game);
+    SetButtonEnabled(mOptimize::kRestoreButton, GameHasAnyBackup(game));
+    if (missing) {
+        SetButtonEnabled(mOptimize::kOptimizeButton, false);
+        if (item->Checked())
+            forms::MsgBox(mFunctions::GetMessageText(3), forms::vbOKOnly | forms::vbExclamation, "PNT info");
+    }
+}

@@ -131,4 +131,5 @@ void ShowModificationInfo(forms::Form* owner)
     if (window.IsLoaded()) window.Unload();
     window.ShowModal(owner);
     if (window.IsLoaded()) window.Unload();
+    // TODO(lead): RequestActivationRefresh(); once it is declared in GUI.h.
 }

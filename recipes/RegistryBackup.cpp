@@ -426,6 +426,16 @@ std::string RegistryBackupFileName(const GameRecipe& game, int index) {
     return game.GameFolder + "\\Velkor_" + game.GameName + "_" + std::to_string(index) + ".reg";
 }
 
+bool HasRegistryBackup(const GameRecipe& game) {
+    for (bool legacy : {true, false}) {
+        for (int i : ExistingBackupIndexes(game, legacy)) {
+            const std::string path = legacy ? LegacyRegistryBackupFileName(game, i) : RegistryBackupFileName(game, i);
+            if (FileSystem::FileExists(path)) return true;
+        }
+    }
+    return false;
+}
+
 std::string LegacyRegistryBackupFileName(const GameRecipe& game, int index) {
     return game.GameFolder + "\\VelkorPNTRegistryBackUpFile_" + std::to_string(index) + ".reg";
 }

@@ -42,6 +42,10 @@ bool KeyCovers(const std::string& coveringKey, const std::string& key);
 std::string RegistryBackupFileName(const GameRecipe& game, int index);
 std::string LegacyRegistryBackupFileName(const GameRecipe& game, int index);
 
+// True when the game's folder holds a registry backup file of the game (either
+// naming), the ones a restore run would import.
+bool HasRegistryBackup(const GameRecipe& game);
+
 // How long the registry editor may take for one export or import before it
 // is stopped and the step counts as failed (milliseconds).
 unsigned long& RegistryEditorTimeoutMs();

@@ -1,0 +1,458 @@
+// The main window's actions on a hidden main window holding one test game:
+// Optimize through the Confirm dialog, Restore, Browse's two modes, Search
+// with the drive scanner over a scratch tree, the web site's refusals, and
+// the rules they share.
+#include <gtest/gtest.h>
+
+#include "mainwindow/ActionChecks.h"
+#include "mainwindow/Confirm.h"
+#include "mainwindow/GUI.h"
+#include "mainwindow/Scanner.h"
+#include "mainwindow/UserForm.h"
+#include "recipes/Backup.h"
+#include "recipes/GameRecipe.h"
+#include "recipes/Messages.h"
+#include "recipes/RecipeReader.h"
+#include "recipes/RegistryBackup.h"
+#include "services/FileSystem.h"
+#include "support/FormsTestUtil.h"
+#include "support/FsTestUtil.h"
+#include "support/OptimizeFixture.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using recipetest::Recipe;
+
+std::string ReadAll(const std::string& path) { return fstest::ReadBytes(path); }
+
+std::string RecipeValue(const std::string& game, const std::string& section, const std::string& key)
+{
+    char buffer[1024] = {};
+    GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer, sizeof buffer,
+                             mOptimize::RecipeFilePath(game).c_str());
+    return buffer;
+}
+
+bool ButtonEnabled(GUI& gui, mOptimize::ButtonIndex b)
+{
+    return gui.BtnImageBox(b).Enabled() && gui.BtnLabel(b).Enabled();
+}
+
+// The hidden main window showing one test game, selected at 3840x1024, with
+// a timer that plays the user while a modal dialog or the scan runs.
+class Actions : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gui.Load());
+        PrepareOpenFileDialog();
+        mOptimize::ResolutionList = {"3840x1024", "5760x1080"};
+        mOptimize::DefaultResolution = "3840x1024";
+        mOptimize::SelectedWidth = 3840;
+        mOptimize::SelectedHeight = 1024;
+        gui.GameList.Clear();
+        gui.ResListBox.Clear();
+        gui.ResListBox.Add("3840x1024").SetSelected(true);
+        gui.ResListBox.Add("5760x1080");
+        for (int b = 0; b < GUI::kButtonCount; ++b) {
+            gui.SetButtonEnabled(static_cast<mOptimize::ButtonIndex>(b), true);
+            gui.SetButtonVisible(static_cast<mOptimize::ButtonIndex>(b), true);
+        }
+        watcher.SetInterval(20);
+        watcher.OnTimer = [this] {
+            if (GetTickCount() - started > 10000) {
+                timedOut = true;  // never leave the test hanging in a modal loop or a scan
+                ConfirmForm().Hide();
+                ScannerForm().CancelBtn_Click();
+                return;
+            }
+            if (step) step();
+        };
+    }
+    void TearDown() override
+    {
+        watcher.SetEnabled(false);
+        EXPECT_FALSE(timedOut);
+        EXPECT_TRUE(IsWindowEnabled(gui.hWnd()));
+        gui.GameList.Clear();
+        gui.ResListBox.Clear();
+        gui.PathLbl.SetCaption("");
+        if (ScannerForm().IsLoaded()) ScannerForm().Unload();
+        gui.Unload();
+    }
+
+    // Writes the recipe, reads it and shows the game selected in the list.
+    void Show(const Recipe& recipe)
+    {
+        game.Load(recipe);
+        gui.GameList.Clear();
+        gui.GameList.Add(game.Name()).SetSelected(true);
+        gui.GameList_Click();
+    }
+
+    GUI& gui = GUIForm();
+    optimizetest::TestGame game{"Actions"};
+    forms::Timer watcher{gui, "Watcher"};
+    std::function<void()> step;
+    DWORD started = GetTickCount();
+    bool timedOut = false;
+};
+
+// --- Optimize ---
+
+TEST_F(Actions, OptimizeChangesTheFilesOnlyAfterYes)
+{
+    const struct {
+        const char* what;
+        std::function<void()> answer;
+        bool changed;
+    } cases[] = {
+        {"YES", [] { ConfirmForm().YesButton.PerformClick(); }, true},
+        {"NO", [] { ConfirmForm().NoButton.PerformClick(); }, false},
+        {"closed from its title bar", [] { PostMessageA(ConfirmForm().hWnd(), WM_CLOSE, 0, 0); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        formstest::ScopedMessageBoxes boxes;  // the shortcut question: No
+        const std::string path = game.AddFile("video.ini", "Width=1024\r\n");
+        FileSystem::DeleteFile(mOptimize::ClassicBackupPath(path));
+        Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}));
+        bool asked = false;
+        step = [&] {
+            if (!ConfirmForm().Visible()) return;
+            asked = true;
+            c.answer();
+        };
+        gui.OptimizeSelectedGame();
+        step = nullptr;
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(ConfirmForm().Visible());
+        EXPECT_EQ(ReadAll(path).find("Width=3840") != std::string::npos, c.changed) << ReadAll(path);
+        EXPECT_EQ(FileSystem::FileExists(mOptimize::CfgBackupPath(mOptimize::CurrentGame.CfgFiles, 0)), c.changed);
+    }
+}
+
+TEST_F(Actions, OptimizeRefusesWithoutAUsableResolutionOrAValueForIt)
+{
+    const std::string path = game.AddFile("video.ini", "Width=1024\r\n");
+    const struct {
+        const char* what;
+        std::vector<std::string> cfg;
+        std::function<void(GUI&)> select;
+        const char* title;
+    } cases[] = {
+        {"no resolution row selected", {"Width=#VELKORW"}, [](GUI& g) { g.ResListBox.SetSelectedIndex(0); },
+         "PNT - Error Msg"},
+        {"the selection is not the chosen resolution (left from another game)", {"Width=#VELKORW"},
+         [](GUI& g) { g.ResListBox.Item(2).SetSelected(true); }, "PNT - Error Msg"},
+        {"the recipe lacks a value for the resolution", {"Fov=#RESDEPENDENT.1"}, [](GUI&) {},
+         "PNT - Missing Entry"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recipe r;
+        r.Cfg("CFG.1", "video.ini", c.cfg).Section("RESDEPENDENT.1", {"5760x1080=100"});
+        Show(r);
+        gui.ResListBox.Item(1).SetSelected(true);
+        c.select(gui);
+        bool dialogShown = false;
+        step = [&] {
+            if (ConfirmForm().Visible()) dialogShown = true, ConfirmForm().NoButton.PerformClick();
+        };
+        formstest::ScopedMessageBoxes boxes;
+        gui.OptimizeSelectedGame();
+        step = nullptr;
+        EXPECT_FALSE(dialogShown);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().Title, c.title);
+        EXPECT_EQ(ReadAll(path), "Width=1024\r\n");
+    }
+}
+
+TEST_F(Actions, OptimizeWritesNothingWhenTheResolutionChangedAfterTheConfirmation)
+{
+    const std::string path = game.AddFile("video.ini", "Width=1024\r\n");
+    Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}));
+    step = [&] {
+        if (!ConfirmForm().Visible()) return;
+        // Another row chosen while the dialog asks (as a click behind it could).
+        gui.ResListBox.Item(2).SetSelected(true);
+        mOptimize::SelectedWidth = 5760;
+        mOptimize::SelectedHeight = 1080;
+        ConfirmForm().YesButton.PerformClick();
+    };
+    formstest::ScopedMessageBoxes boxes;
+    gui.OptimizeSelectedGame();
+    step = nullptr;
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Last().Text.find("3840x1024"), std::string::npos) << boxes.Last().Text;
+    EXPECT_EQ(ReadAll(path), "Width=1024\r\n");
+}
+
+// --- Restore ---
+
+TEST_F(Actions, RestorePutsBackWhatHasABackupAndOnlyAfterYes)
+{
+    for (int answer : {forms::vbNo, forms::vbYes}) {
+        SCOPED_TRACE(answer == forms::vbYes ? "Yes" : "No");
+        const std::string a = game.AddFile("a.ini", "Width=1024\r\n");
+        const std::string b = game.AddFile("b.ini", "Width=800\r\n");
+        for (const std::string& p : {a, b}) FileSystem::DeleteFile(mOptimize::ClassicBackupPath(p));
+        Show(Recipe().Cfg("CFG.1", "a.ini", {"Width=#VELKORW"}));
+        {
+            formstest::ScopedMessageBoxes boxes;
+            ASSERT_FALSE(game.Optimize().changed == false);
+        }
+        // b.ini is listed only now: it has no backup, so Restore leaves it.
+        Show(Recipe().Cfg("CFG.1", "a.ini", {"Width=#VELKORW"}).Cfg("CFG.2", "b.ini", {"Width=#VELKORW"}));
+        ASSERT_TRUE(fstest::WriteBytes(b, "Width=640\r\n"));
+        formstest::ScopedMessageBoxes boxes;
+        boxes.Answer(answer);
+        gui.RestoreOriginalFiles();
+        ASSERT_GE(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].Title, "Restore Original Cfg Files");
+        EXPECT_EQ(ReadAll(a), answer == forms::vbYes ? "Width=1024\r\n" : "Width=3840\r\n");
+        EXPECT_EQ(ReadAll(b), "Width=640\r\n");
+        EXPECT_EQ(FileSystem::FileExists(mOptimize::ClassicBackupPath(a)), answer != forms::vbYes);
+    }
+}
+
+// --- Browse ---
+
+TEST_F(Actions, BrowseAcceptsOnlyTheGamesExecutable)
+{
+    const std::string folder = game.Folder();
+    game.AddFile("mygame.exe", "MZ");
+    game.AddFile("notes.txt", "x");
+    const struct {
+        const char* what;
+        std::string pick;  // "" cancels the dialog
+        const char* title; // the box shown, "" for none
+        bool stored;
+    } cases[] = {
+        {"the executable, in another letter case", folder + "GAME.EXE", "", true},
+        {"a file whose name only ends with the executable's", folder + "mygame.exe", "PNT - Error Msg", false},
+        {"not an executable", folder + "notes.txt", "PNT - Error Msg", false},
+        {"the dialog cancelled", "", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Show(Recipe().Info("USERLOC", "").Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}));
+        gui.PathLbl.SetCaption("");  // no location shown: the dialog mode
+        formstest::ScopedDialogs dialogs;
+        if (c.pick.empty())
+            dialogs.Cancel();
+        else
+            dialogs.PickFile(c.pick);
+        formstest::ScopedMessageBoxes boxes;
+        gui.BrowseForGameExe();
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(dialogs.Filters().at(0), "EXE Files (*.exe)|*.exe");
+        EXPECT_EQ(dialogs.FlagsSeen().at(0), 6148u);
+        EXPECT_EQ(boxes.Count(), std::string(c.title).empty() ? 0u : 1u);
+        if (boxes.Count() > 0) {
+            EXPECT_EQ(boxes.Last().Title, c.title);
+        }
+        EXPECT_EQ(RecipeValue(game.Name(), "GAMEINFO", "UserLoc"), c.stored ? c.pick : "");
+    }
+}
+
+TEST_F(Actions, SearchAndBrowseRefuseAnEmptyOrWildcardExecutableName)
+{
+    for (const char* exe : {"", "  ", "*.exe", "gam?.exe", "bin\\"}) {
+        SCOPED_TRACE(std::string("exe '") + exe + "'");
+        Show(Recipe());
+        mOptimize::CurrentGame.GameExe = exe;
+        gui.PathLbl.SetCaption("");
+        formstest::ScopedDialogs dialogs;
+        formstest::ScopedMessageBoxes boxes;
+        gui.BrowseForGameExe();
+        gui.SearchForGame();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        ASSERT_EQ(boxes.Count(), 2u);
+        for (const forms::MessageBoxRequest& box : boxes.Shown()) EXPECT_EQ(box.Text, mFunctions::GetMessageText(1));
+        EXPECT_FALSE(ScannerForm().Visible());
+    }
+}
+
+TEST_F(Actions, BrowseWithALocationSetsTheButtonsFromTheFilesAndBackups)
+{
+    const std::string single = game.AddFile("video.ini", "Width=1024\r\n");
+    game.AddFile("Saves\\a.sav", "x");
+    const struct {
+        const char* what;
+        Recipe recipe;
+        bool singlePresent;
+        bool backup;        // of video.ini
+        bool registryBackup;
+        bool optimize;      // enabled afterwards
+        bool restore;
+        bool message3;      // the item is checked
+    } cases[] = {
+        {"wildcard entries only", Recipe().Cfg("CFG.1", "Saves\\*.sav", {"Width=#VELKORW"}), true, false, false,
+         true, false, false},
+        {"the single file present, backed up", Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}), true, true,
+         false, true, true, false},
+        {"the single file present, no backup", Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}), true, false,
+         false, true, false, false},
+        {"the single file deleted after its backup", Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}), false,
+         true, false, false, true, true},
+        {"the single file missing, only a registry backup", Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}),
+         false, false, true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.singlePresent) {
+            ASSERT_TRUE(fstest::WriteBytes(single, "Width=1024\r\n"));
+        } else {
+            FileSystem::DeleteFile(single);
+        }
+        const std::string backup = mOptimize::ClassicBackupPath(single);
+        if (c.backup) {
+            ASSERT_TRUE(fstest::WriteBytes(backup, "Width=1024\r\n"));
+        } else {
+            FileSystem::DeleteFile(backup);
+        }
+        Show(c.recipe);
+        const std::string regBackup = mOptimize::RegistryBackupFileName(mOptimize::CurrentGame, 0);
+        if (c.registryBackup) {
+            ASSERT_TRUE(fstest::WriteBytes(regBackup, "Windows Registry Editor Version 5.00\r\n"));
+        }
+        gui.PathLbl.SetCaption(game.Folder());
+        gui.GameList.Item(1).SetChecked(true);
+        gui.SetButtonEnabled(mOptimize::kOptimizeButton, true);
+        gui.SetButtonEnabled(mOptimize::kRestoreButton, !c.restore);
+        formstest::ScopedDialogs dialogs;
+        formstest::ScopedMessageBoxes boxes;
+        gui.BrowseForGameExe();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_EQ(ButtonEnabled(gui, mOptimize::kOptimizeButton), c.optimize);
+        EXPECT_EQ(ButtonEnabled(gui, mOptimize::kRestoreButton), c.restore);
+        EXPECT_EQ(boxes.Count(), c.message3 ? 1u : 0u);
+        if (boxes.Count() > 0) {
+            EXPECT_EQ(boxes.Last().Title, "PNT info");
+        }
+        FileSystem::DeleteFile(regBackup);
+        FileSystem::DeleteFile(backup);
+    }
+}
+
+// --- Search ---
+
+TEST_F(Actions, SearchStoresTheFullPathOfTheExecutableWithItsFolderPart)
+{
+    fstest::TempFolder tree;
+    // A game.exe outside a "bin" folder does not count for "bin\game.exe".
+    ASSERT_TRUE(fstest::WriteBytes(tree / "game.exe", "MZ"));
+    CreateDirectoryA((tree / "Moved").c_str(), nullptr);
+    CreateDirectoryA((tree / "Moved\\Bin").c_str(), nullptr);
+    ASSERT_TRUE(fstest::WriteBytes(tree / "Moved\\Bin\\game.exe", "MZ"));
+    game.AddFile("video.ini", "Width=1024\r\n");
+    Show(Recipe().Info("USERLOC", "").Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}));
+    mOptimize::CurrentGame.GameExe = "bin\\game.exe";
+    ScannerForm().SetSearchRoots({tree.path()});
+    formstest::ScopedMessageBoxes boxes;
+    gui.SearchForGame();
+    ScannerForm().SetSearchRoots({});
+    EXPECT_EQ(boxes.Count(), 0u);
+    const std::string expected = tree / "Moved\\Bin\\game.exe";
+    EXPECT_EQ(RecipeValue(game.Name(), "GAMEINFO", "UserLoc"), expected);
+    EXPECT_FALSE(ButtonEnabled(gui, mOptimize::kSearchButton));
+    EXPECT_FALSE(ScannerForm().Visible());
+}
+
+TEST_F(Actions, WhileSearchingTheWindowTakesNoInputAndCancelOrTheCloseBoxEndsIt)
+{
+    const struct {
+        const char* what;
+        std::function<void()> stop;
+    } ways[] = {
+        {"Cancel", [] { ScannerForm().CancelBtn.PerformClick(); }},
+        {"close box", [] { PostMessageA(ScannerForm().hWnd(), WM_CLOSE, 0, 0); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        Show(Recipe());
+        mOptimize::CurrentGame.GameExe = "pnt-not-anywhere.exe";
+        gui.SetButtonEnabled(mOptimize::kSearchButton, false);
+        bool sawScan = false, windowDisabled = false, confirmAsked = false;
+        formstest::ScopedMessageBoxes boxes;
+        step = [&] {
+            if (ConfirmForm().Visible()) confirmAsked = true, ConfirmForm().NoButton.PerformClick();
+            if (!ScannerForm().IsScanning() || sawScan) return;
+            sawScan = true;
+            windowDisabled = !IsWindowEnabled(gui.hWnd());
+            gui.OptimizeSelectedGame();  // as the button tick would: must start nothing
+            gui.SearchForGame();
+            way.stop();
+        };
+        gui.SearchForGame();  // the fixed drives: long enough to be caught while running
+        step = nullptr;
+        EXPECT_TRUE(sawScan);
+        EXPECT_TRUE(windowDisabled);
+        EXPECT_FALSE(confirmAsked);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().Title, "Not Found");
+        EXPECT_TRUE(ButtonEnabled(gui, mOptimize::kSearchButton));
+        EXPECT_TRUE(gui.BtnImageBox(mOptimize::kSearchButton).Visible());
+        EXPECT_EQ(RecipeValue(game.Name(), "GAMEINFO", "UserLoc"), "");
+    }
+}
+
+// --- Visit web site ---
+
+TEST_F(Actions, OnlyWebAddressesAreOpened)
+{
+    const std::string saved = gui.WebSiteAddress;
+    for (const char* address : {"", "C:\\windows\\notepad.exe", "file:///C:/windows/win.ini", "ftp://example.com",
+                                "javascript:alert(1)", "http://"}) {
+        SCOPED_TRACE(address);
+        gui.WebSiteAddress = address;
+        formstest::ScopedMessageBoxes boxes;
+        gui.VisitWebSite();
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().Title, "URL Failed");
+        EXPECT_EQ(boxes.Last().Text, "Web Page not Opened");
+    }
+    gui.WebSiteAddress = saved;
+}
+
+// --- the rules ---
+
+TEST(ActionRules, WebAddressesExecutablesAndNames)
+{
+    for (const char* a : {"http://velkor.example", "HTTPS://x.example/p", "www.example.com"})
+        EXPECT_TRUE(IsWebAddress(a)) << a;
+    for (const char* a : {"", "www.", "C:\\x.exe", "file://x", "mailto:a@b", " ftp://x"})
+        EXPECT_FALSE(IsWebAddress(a)) << a;
+
+    const struct {
+        const char* path;
+        const char* exe;
+        bool accepted;
+    } picks[] = {
+        {"C:\\Games\\Foo\\game.exe", "game.exe", true},
+        {"C:\\Games\\Foo\\GAME.EXE", "Game.exe", true},
+        {"C:\\Games\\Foo\\mygame.exe", "game.exe", false},
+        {"C:\\Games\\Foo\\bin\\game.exe", "bin\\game.exe", true},
+        {"C:\\Games\\Foo\\game.exe", "bin\\game.exe", false},
+        {"C:\\Games\\Foo\\game.exe", "*.exe", false},
+        {"C:\\Games\\Foo\\game.exe", "", false},
+    };
+    for (const auto& p : picks) EXPECT_EQ(IsGameExecutablePath(p.path, p.exe), p.accepted) << p.path << " " << p.exe;
+
+    EXPECT_TRUE(IsExeFilePath("C:\\a\\B.EXE"));
+    EXPECT_FALSE(IsExeFilePath("C:\\a\\b.exe.txt"));
+
+    EXPECT_EQ(ChosenResolutionOf(std::string("3840x1024"), 3840, 1024).Width, 3840);
+    EXPECT_EQ(ChosenResolutionOf(std::string("5760x1080"), 3840, 1024).Width, 0);
+    EXPECT_EQ(ChosenResolutionOf(std::nullopt, 3840, 1024).Height, 0);
+}
+
+}  // namespace
