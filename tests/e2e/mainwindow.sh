@@ -39,6 +39,13 @@ btn_x=520 btn_w=104        # every button: its column; tops below
 btn_optimize=48 btn_restore=86 btn_howto=238 btn_close=314
 btn_up="77,92,110" btn_dn="50,61,74"   # the pictures' face colours
 drag_dx=120 drag_dy=70
+# Wine's colours: a focused list's selection, an unfocused one's, the active
+# caption of a dialog or message box (the main window has no caption).
+sel_focus="48,150,250" sel_idle="245,245,245" caption="50,150,250"
+# The Confirm dialog opens over the main window's top-left corner; its
+# buttons, from its caption's top-left (the layout is fixed in twips).
+yes_dx=124 details_dx=288 buttons_dy=179
+shortcut_name="Pantaro Demo Wide Ambiview.lnk"
 
 app_key='HKCU\Software\Wine\AppDefaults\Pantaro.exe'
 desktops_key='HKCU\Software\Wine\Explorer\Desktops'
@@ -104,8 +111,12 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 
 # --- screen helpers -------------------------------------------------------
+# A screenshot: named ones are kept for a look, polls reuse one file.
 n=0
-shot() { n=$((n + 1)); last="$work/$(printf %02d $n)-$1.png"; import -display "$DISPLAY" -window root "$last"; }
+shot() {
+    if [ "$1" = poll ]; then last="$work/poll.png"; else n=$((n + 1)); last="$work/$(printf %02d $n)-$1.png"; fi
+    import -display "$DISPLAY" -window root "$last"
+}
 pixel() {  # pixel file x y -> r,g,b
     convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
@@ -113,35 +124,54 @@ count_colour() {  # count_colour file x y w h r,g,b -> pixels of that colour
     convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fill black +opaque "rgb($6)" -fill white -opaque "rgb($6)" \
         -format "%[fx:round(mean*w*h)]" info:
 }
-# The window's left and top: the bounding box of the title band's colour.
-locate() {  # locate file -> "x y" (or nothing when the band is not 640 wide)
-    local g
-    g=$(convert "$1" -fill black +opaque "rgb($band)" -fill white -opaque "rgb($band)" -bordercolor black \
-        -border 1 -format "%@" info:)
+bbox() {  # bbox file r,g,b [x y w h] -> "x y w h" of that colour's pixels, nothing when none
+    local f=$1 c=$2 g
+    if [ $# -gt 2 ]; then convert "$f" -crop "${5}x${6}+${3}+${4}" +repage "$work/part.png"; f=$work/part.png; fi
+    g=$(convert "$f" -fill black +opaque "rgb($c)" -fill white -opaque "rgb($c)" -bordercolor black -border 1 \
+        -format "%@" info: 2>/dev/null)
     [[ $g =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 0
-    [ "${BASH_REMATCH[1]}" = "$win_w" ] && echo "$((BASH_REMATCH[3] - 1)) $((BASH_REMATCH[4] - 1))"
+    [ "${BASH_REMATCH[1]}" -gt 0 ] && echo "$((BASH_REMATCH[3] - 1)) $((BASH_REMATCH[4] - 1)) ${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
 }
-crop() { convert "$1" -crop "${4}x${5}+${2}+${3}" +repage "$6"; }
+# The window's left and top: the title band's colour spans its width (the
+# round region leaves out its last column, as a region from the window's
+# rectangle does).
+window_found() {
+    local bw
+    shot poll
+    read -r wx wy bw _ <<<"$(bbox "$last" "$band")"
+    [ -n "${bw:-}" ] && [ "$bw" -ge $((win_w - 1)) ] && [ "$bw" -le "$win_w" ]
+}
+window_at() { window_found && [ "$wx $wy" = "$1 $2" ]; }
+window_crop() { convert "$1" -crop "${win_w}x${win_h}+${wx}+${wy}" +repage "$2"; }
 differ() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }   # differing pixels
-window_crop() { crop "$1" "$wx" "$wy" "$win_w" "$win_h" "$2"; }
-# Polls a condition (a shell command) every 0.2 s for at most $1 seconds.
+# The window as in a reference picture (a tooltip or a box may still be fading).
+window_is() { shot poll && window_crop "$last" "$work/now.png" && [ "$(differ "$work/now.png" "$1")" = 0 ]; }
+screen_is() { shot poll && [ "$(differ "$last" "$1")" = 0 ]; }
+# A dialog or message box is active: its caption (top-left) is "cx cy".
+box_shown() { shot poll; read -r cx cy _ <<<"$(bbox "$last" "$caption")"; [ -n "${cx:-}" ]; }
+box_at_other_place() { local x=$1 y=$2; box_shown && [ "$cx $cy" != "$x $y" ]; }
+box_at() { local x=$1 y=$2; box_shown && [ "$cx $cy" = "$x $y" ]; }
+no_box() { shot poll && [ -z "$(bbox "$last" "$caption")" ]; }
+# Polls a condition every 0.2 s for at most $1 seconds.
 wait_for() { local t=$(($1 * 5)); shift; for _ in $(seq "$t"); do "$@" && return 0; sleep 0.2; done; return 1; }
-running() { kill -0 "$app_pid" 2>/dev/null; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
-click_at() { xdotool mousemove $(($1 + wx)) $(($2 + wy)) click "${3:-1}"; }
-# The window, as it is: a screenshot cropped to it equals the one given.
-window_is() { shot now && window_crop "$last" "$work/now.png" && [ "$(differ "$work/now.png" "$1")" = 0 ]; }
-window_differs() { shot now && window_crop "$last" "$work/now.png" && [ "$(differ "$work/now.png" "$1")" != 0 ]; }
-window_found() { shot find; read -r wx wy <<<"$(locate "$last")"; [ -n "${wx:-}" ]; }
-button_face() {  # button_face top -> the picture's face colour beside its caption
-    shot button && pixel "$last" $((wx + btn_x + btn_w - 10)) $((wy + $1 + 16))
+# Clicks, then takes the pointer off the window at once: no tooltip shows.
+click_at() { xdotool mousemove $((wx + $1)) $((wy + $2)) click "${3:-1}" mousemove 5 5; }
+face_is() {  # face_is button-top colour: the button's picture beside its caption
+    shot poll && [ "$(pixel "$last" $((wx + btn_x + btn_w - 10)) $((wy + $1 + 16)))" = "$2" ]
 }
-face_is() { [ "$(button_face "$1")" = "$2" ]; }
-settled() {  # two screenshots 0.3 s apart are the same (a tick has passed)
-    shot settle && local a=$last && sleep 0.3 && shot settle && [ "$(differ "$a" "$last")" = 0 ]
+res_highlight() {  # res_highlight colour -> top of the selected row in the resolution list, and its height
+    shot poll
+    local x y w h
+    read -r x y w h <<<"$(bbox "$last" "$1" $((wx + res_x)) $((wy + res_y)) $res_w $res_h)"
+    [ -n "${h:-}" ] && echo "$y $h"
 }
+settled() { shot poll && cp "$last" "$work/before.png" && sleep 0.3 && screen_is "$work/before.png"; }
+video() { tr -d '\r' <"$game/video.ini" | sed -n "s/^$1=//p"; }
+shortcut() { ls "$prefix"/drive_c/users/*/Desktop/"$shortcut_name" 2>/dev/null | head -n1; }
 
-# --- start ---------------------------------------------------------------
+# --- start: the skinned window ---------------------------------------------
+xdotool mousemove 5 5
 "$wine_run" "$exe" >"$work/program.log" 2>&1 &
 app_pid=$!
 wx="" wy=""
@@ -149,8 +179,12 @@ wait_for 60 window_found || { cat "$work/program.log" >&2; fail "no main window 
 wait_for 10 settled
 shot main
 main=$last
+window_crop "$main" "$work/main.png"
 say "main window at $wx,$wy"
-window_crop "$main" "$work/mainwindow.png"
+# The README's picture: the window with its cut corners transparent.
+convert "$work/main.png" -alpha set -fill none -draw "color 0,0 floodfill" -draw "color $((win_w - 1)),0 floodfill" \
+    -draw "color 0,$((win_h - 1)) floodfill" -draw "color $((win_w - 1)),$((win_h - 1)) floodfill" \
+    "$work/mainwindow.png"
 
 outside=$(pixel "$main" $((wx > 20 ? wx - 10 : wx + win_w + 10)) $((wy + win_h / 2)))
 check "background between the lists" "$(pixel "$main" $((wx + 384)) $((wy + 200)))" "$back"
@@ -158,10 +192,165 @@ check "background below the title band" "$(pixel "$main" $((wx + 200)) $((wy + 3
 check "background near the left edge" "$(pixel "$main" $((wx + 6)) $((wy + 240)))" "$back"
 check "background at the bottom" "$(pixel "$main" $((wx + 320)) $((wy + 470)))" "$back"
 check "title band" "$(pixel "$main" $((wx + 320)) $((wy + 2)))" "$band"
-for corner in "0 0" "$((win_w - 1)) 0" "0 $((win_h - 1))" "$((win_w - 1)) $((win_h - 1))"; do
+for corner in "0 0" "$((win_w - 2)) 0" "0 $((win_h - 2))" "$((win_w - 2)) $((win_h - 2))"; do
     read -r cx cy <<<"$corner"
     check "corner $cx,$cy shows the desktop (round region)" "$(pixel "$main" $((wx + cx)) $((wy + cy)))" "$outside"
 done
-gno_pixels=$(count_colour "$main" $((wx + list_x)) $((wy + list_y)) $list_w 20 "$gno")
-if [ "$gno_pixels" -ge 20 ]; then ok "demo game row in the not-optimized colour: $gno_pixels pixels"
-else bad "demo game row in the not-optimized colour: $gno_pixels pixels in the list's first row"; fi
+row=$(count_colour "$main" $((wx + list_x)) $((wy + list_y)) $list_w 50 "$sel_focus")
+if [ "$row" -ge 500 ]; then ok "a game row is selected in the game list ($row pixels)"
+else bad "no selected game row: $row selection pixels at the list's top"; fi
+read -r default_top row_h <<<"$(res_highlight "$sel_idle")"
+[ -n "${row_h:-}" ] && ok "a resolution row is selected (top $default_top, $row_h high)" || bad "no resolution selected"
+
+# The full list (right click on the game list) shows the demo game without
+# the selection over it, in the not-optimized colour; a second right click
+# brings the detected list back as it was.
+click_at 200 200 3
+wait_for 10 settled
+shot full-list
+gno_pixels=$(count_colour "$last" $((wx + list_x)) $((wy + list_y)) $list_w $list_h "$gno")
+if [ "$gno_pixels" -ge 30 ]; then ok "the demo game in the not-optimized colour: $gno_pixels pixels"
+else bad "the demo game in the not-optimized colour: $gno_pixels pixels (see $last)"; fi
+click_at 200 200 3
+wait_for 10 window_is "$work/main.png" && ok "the detected list is back as it was" || bad "the list differs after two right clicks (see $last)"
+
+# --- a resolution click ------------------------------------------------------
+click_at $((res_x + 40)) $((res_y + 8))
+first_row() { local t h; read -r t h <<<"$(res_highlight "$sel_focus")"; [ -n "${t:-}" ] && [ "$t" -lt "$default_top" ]; }
+if wait_for 10 first_row; then
+    read -r first_top _ <<<"$(res_highlight "$sel_focus")"
+    ok "the clicked resolution row is selected (top $first_top)"
+    check "the default resolution was the 4th row (3840x1024)" $(((default_top - first_top) / row_h)) 3
+else
+    bad "the clicked resolution row is not selected (see $last)"
+fi
+wait_for 10 settled
+shot resolution
+window_crop "$last" "$work/ref.png"
+for f in main ref; do convert "$work/$f.png" -crop "${status_w}x${status_h}+${status_x}+${status_y}" +repage "$work/status-$f.png"; done
+say "status line pixels changed by the resolution click: $(differ "$work/status-main.png" "$work/status-ref.png")"
+
+# --- a button: pressed, then released picture; How-To shows its window -------
+xdotool mousemove $((wx + btn_x + 40)) $((wy + btn_howto + 16)) mousedown 1
+wait_for 10 face_is $btn_howto "$btn_dn" && ok "How-To pressed: its down picture" || bad "How-To pressed: no down picture (see $last)"
+xdotool mouseup 1 mousemove 5 5
+wait_for 10 face_is $btn_howto "$btn_up" && ok "How-To released: its up picture" || bad "How-To released: no up picture (see $last)"
+if wait_for 10 box_shown; then
+    ok "How-To shows its window"
+    shot howto
+    xdotool key alt+F4
+    wait_for 10 no_box || bad "the How-To window does not close on Alt+F4"
+else
+    bad "How-To shows no window (see $last)"
+fi
+# Back in the window (the list has lost the focus): the resolution picked
+# before is still the selected one.
+kept() {
+    local t
+    read -r t _ <<<"$(res_highlight "$sel_idle")"
+    [ -n "${t:-}" ] || read -r t _ <<<"$(res_highlight "$sel_focus")"
+    [ "${t:-}" = "${first_top:-}" ]
+}
+wait_for 10 kept && ok "after How-To the picked resolution is still selected" \
+    || bad "after How-To the selected resolution row moved (see $last)"
+wait_for 10 settled
+window_crop "$last" "$work/ref.png"
+
+# --- dragging the title -------------------------------------------------------
+x0=$wx y0=$wy
+xdotool mousemove $((wx + title_x)) $((wy + title_y)) mousedown 1
+for s in 1 2 3 4 5 6; do
+    xdotool mousemove $((x0 + title_x + drag_dx * s / 6)) $((y0 + title_y + drag_dy * s / 6))
+    sleep 0.05
+done
+xdotool mouseup 1 mousemove 5 5
+if wait_for 10 window_at $((x0 + drag_dx)) $((y0 + drag_dy)); then ok "the drag moved the window by $drag_dx,$drag_dy"
+else bad "after a drag by $drag_dx,$drag_dy the window is at ${wx:-?},${wy:-?} (was $x0,$y0; see $last)"
+    wait_for 5 window_found; fi
+wait_for 10 window_is "$work/ref.png" && ok "the moved window looks as before" || bad "the moved window differs (see $last)"
+
+# --- right click on the title, No ---------------------------------------------
+wait_for 10 settled
+cp "$last" "$work/screen-ref.png"
+click_at $title_x $title_y 3
+if wait_for 10 box_shown; then
+    shot close-question
+    xdotool key n
+    wait_for 10 screen_is "$work/screen-ref.png" && ok "No to the close question changes nothing" \
+        || bad "the screen changed after No to the close question (see $last)"
+else
+    bad "no close question after a right click on the title (see $last)"
+fi
+ended "$app_pid" && fail "the program ended after No"
+
+# --- a second copy ------------------------------------------------------------
+"$wine_run" "$exe" >"$work/second.log" 2>&1 &
+second_pid=$!
+if wait_for 30 ended "$second_pid"; then ok "a second copy ends"
+else bad "a second copy is still running after 30 s"; stop_app "$second_pid"; fi
+wait_for 10 screen_is "$work/screen-ref.png" && ok "no second window, the screen as before" \
+    || bad "the screen changed after a second copy (see $last)"
+ended "$app_pid" && fail "the first copy ended with the second"
+
+# --- Optimize at the chosen resolution (the first row), Details, Yes, note OK --
+click_at $((btn_x + 40)) $((btn_optimize + 16))
+if wait_for 15 box_shown; then
+    shot confirm
+    kx=$cx ky=$cy
+    check "the Confirm dialog over the window's top-left corner" "$kx,$ky" "$((wx + 3)),$((wy + 3))"
+    xdotool mousemove $((kx + details_dx)) $((ky + buttons_dy)) click 1 mousemove 5 5
+    if wait_for 10 box_at_other_place "$kx" "$ky"; then
+        shot details
+        ok "Details shows the planned changes"
+        xdotool key alt+F4
+        wait_for 10 box_at "$kx" "$ky" || bad "the Confirm dialog is not back after Details"
+    else
+        bad "Details shows no window (see $last)"
+    fi
+    xdotool mousemove $((kx + yes_dx)) $((ky + buttons_dy)) click 1 mousemove 5 5
+    if wait_for 15 box_at_other_place "$kx" "$ky"; then
+        shot shortcut-note
+        xdotool key Return
+    else
+        bad "no shortcut note after Yes (see $last)"
+    fi
+    wait_for 15 no_box || bad "a box is still open after the shortcut note (see $last)"
+else
+    bad "Optimize shows no Confirm dialog (see $last)"
+fi
+wait_for 10 settled
+shot optimized
+check "video.ini Width" "$(video Width)" 1920
+check "video.ini Height" "$(video Height)" 480
+check "video.ini FieldOfView (the recipe's value for 1920x480)" "$(video FieldOfView)" 100
+lnk=$(shortcut)
+if [ -n "$lnk" ]; then
+    ok "the desktop shortcut exists: ${lnk#$build/}"
+    strings -a -el "$lnk" | grep -qx -- "-width 1920 -height 480" && ok "the shortcut passes -width 1920 -height 480" \
+        || bad "the shortcut's arguments: $(strings -a -el "$lnk" | tr '\n' '|')"
+else
+    bad "no desktop shortcut $shortcut_name"
+fi
+
+# --- Restore, Yes ------------------------------------------------------------
+click_at $((btn_x + 40)) $((btn_restore + 16))
+if wait_for 15 box_shown; then
+    shot restore-question
+    xdotool key y
+    wait_for 15 no_box || bad "a box is still open after Yes to Restore (see $last)"
+else
+    bad "Restore asks nothing (see $last)"
+fi
+wait_for 10 settled
+shot restored
+cmp -s "$game/video.ini" "$work/video.ini.installed" && ok "Restore: video.ini byte-identical to the installed one" \
+    || bad "Restore: video.ini differs from the installed one"
+[ -z "$(shortcut)" ] && ok "Restore: the shortcut is gone" || bad "Restore: the shortcut is still there"
+
+# --- Close ---------------------------------------------------------------------
+click_at $((btn_x + 40)) $((btn_close + 16))
+if wait_for 20 ended "$app_pid"; then ok "the Close button ends the program"; app_pid=""
+else bad "the program still runs 20 s after Close (see $last)"; fi
+
+[ "$failures" = 0 ] || fail "$failures check(s) failed; screenshots in $work"
+say "passed"
