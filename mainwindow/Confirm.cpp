@@ -1,4 +1,5 @@
 #include "mainwindow/Confirm.h"
+#include "mainwindow/GUI.h"
 
 #include "mainwindow/ModifcationInfo.h"
 
@@ -184,7 +185,9 @@ bool AskConfirm(forms::Form* owner)
     const double top = owner ? owner->Top() : dialog.Top();
     dialog.FillAndSize(mOptimize::CurrentGame, left, top);
     dialog.Refresh();
+    // The main window re-reads the selected game when the dialog gives it
+    // back the activation.
+    RequestActivationRefresh();
     dialog.ShowModal(owner);
-    // TODO(lead): RequestActivationRefresh(); once it is declared in GUI.h.
     return ConfirmResult;
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/GUI.h"
 
 #include "skins/ButtonStates.h"
+#include "skins/SkinEditorModule.h"
 
 namespace {
 
@@ -78,6 +79,18 @@ GUI::GUI() : mSkinCustomize::SkinnedWindow("GUI")
     GameList.OnMouseDown = [this](const forms::MouseEventArgs& e) { GameList_MouseDown(e); };
     GameList.OnMouseUp = [this](const forms::MouseEventArgs& e) { GameList_MouseUp(e); };
     ResListBox.OnClick = [this] { ResListBox_Click(); };
+    // The skin editor's hidden corner, the drops of edit mode and the
+    // ellipse-tuning buttons.
+    BackGroundImage.OnMouseUp = [this](const forms::MouseEventArgs& e) {
+        mSkinCustomize::HandleSkinCornerClick(*this, e);
+    };
+    BackGroundImage.OnDragDrop = [this](forms::Control& source, double x, double y) {
+        mSkinCustomize::DropEditedControl(*this, source, x, y);
+    };
+    Command1.OnClick = [this] { mSkinCustomize::EllipseTuningClick(*this, 1); };
+    Command2.OnClick = [this] { mSkinCustomize::EllipseTuningClick(*this, 2); };
+    Command3.OnClick = [this] { mSkinCustomize::EllipseTuningClick(*this, 3); };
+    Command4.OnClick = [this] { mSkinCustomize::EllipseTuningClick(*this, 4); };
 
     // Ellipse-tuning buttons: a small cross, never shown or enabled by design.
     struct Pos {

@@ -142,3 +142,16 @@ extern std::string BrowsedExePath;
 
 // The one main window, created (not loaded) on first use.
 GUI& GUIForm();
+
+// --- Start-up (GUI_Startup.cpp) ---------------------------------------------
+// Asks the main window to read the selected game again at its next
+// activation. The program's own windows (Confirm, the information window, the
+// scanner, the skin editor) call it when they close or hide; a message box or
+// a common dialog does not, so a click handler that shows one cannot make the
+// window refresh, and show it, for ever.
+void RequestActivationRefresh();
+// Whether a refresh was asked for and not yet taken by an activation.
+bool ActivationRefreshRequested();
+// The title's version suffix: " v", the major number, ".", the minor number
+// with at least two digits (" v1.05").
+std::string VersionSuffix(int major, int minor);

@@ -120,8 +120,8 @@ void GUI::SearchForGame()
     scanner.Show();
     found = scanner.StartScan(pnt::TrimBlanks(mOptimize::CurrentGame.GameExe));
     SetEnabled(true);
+    RequestActivationRefresh();
     scanner.Hide();
-    // TODO(lead): RequestActivationRefresh(); once it is declared in GUI.h.
 
     if (!found.empty()) {
         // The full path of the executable, as Browse stores it; the recipe is

@@ -1,10 +1,101 @@
 // The main window's start-up and end: load, activation, mouse move, unload.
 #include "mainwindow/GUI.h"
 
-void GUI::Form_Load() {}
+#include "forms/Dialogs.h"
+#include "mainwindow/Confirm.h"
+#include "mainwindow/UserForm.h"
+#include "recipes/GameRecipe.h"
+#include "recipes/RecipeReader.h"
+#include "services/Program.h"
+#include "skins/ButtonStates.h"
+#include "skins/Settings.h"
+#include "skins/SkinApply.h"
+#include "skins/SkinEditorModule.h"
+#include "skins/SkinFile.h"
 
-void GUI::Form_Activate() {}
+#include <cstdio>
+#include <functional>
+#include <utility>
 
-void GUI::Form_MouseMove(const forms::MouseEventArgs&) {}
+namespace {
 
-void GUI::Form_Unload(bool&) {}
+bool g_activationRefreshRequested = false;
+
+// The exit code of a start that found no skin to show.
+constexpr int kNoSkinExitCode = 1;
+
+// Runs one step: a step that fails (throws) is skipped and the caller
+// goes on with the next, as an event handler's failure is.
+constexpr auto Step = &forms::RaiseEvent;
+
+}  // namespace
+
+void RequestActivationRefresh() { g_activationRefreshRequested = true; }
+
+bool ActivationRefreshRequested() { return g_activationRefreshRequested; }
+
+std::string VersionSuffix(int major, int minor)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), " v%d.%02d", major, minor);
+    return text;
+}
+
+void GUI::Form_Load()
+{
+    // A second copy ends quietly; the instance test has brought the running
+    // copy's window to the front.
+    if (pnt::AppPrevInstance()) {
+        forms::EndProgram(0);
+        return;
+    }
+    Step([] { ConfirmForm().Load(); });
+    for (mOptimize::ButtonIndex i : {mOptimize::kOptimizeButton, mOptimize::kRestoreButton, mOptimize::kBrowseButton,
+                                     mOptimize::kSearchButton})
+        Step([&] { mSkinCustomize::SetButtonState(*this, i, mSkinCustomize::kButtonEnabled, false); });
+    Step([] { PrepareOpenFileDialog(); });
+    std::string skinFile, skinFolder;
+    bool found = false;
+    Step([&] { found = mSkinCustomize::GetCurrentSkinPaths(skinFile, skinFolder); });
+    if (!found) {
+        forms::MsgBox("No Skins for the App were found...closing this app!", forms::vbOKOnly, pnt::kProgramTitle);
+        forms::EndProgram(kNoSkinExitCode);
+        return;
+    }
+    Step([&] { mSkinCustomize::ApplySkin(*this, *this, skinFile, skinFolder); });
+    Step([&] { WebSiteAddress = mSettings::GetSettingValue(mSettings::kSetupSection, mSettings::kWebSiteKey); });
+    Step([&] { TitleLabel.SetCaption(TitleLabel.Caption() + VersionSuffix(pnt::AppMajor(), pnt::AppMinor())); });
+}
+
+void GUI::Form_Activate()
+{
+    const bool first = !FirstActivationDone;
+    if (first) {
+        Step([&] {
+            if (GameList.Count() > 0) GameList.SetSelectedIndex(1);
+        });
+        FirstActivationDone = true;
+    }
+    // Only the first activation and the return from one of the program's
+    // own windows read the game again; the request is taken either way.
+    const bool requested = std::exchange(g_activationRefreshRequested, false);
+    if (!(first || requested) || mSkinCustomize::SkinEditorOpen) return;
+    forms::ListItem* selected = GameList.SelectedItem();
+    if (!selected) return;
+    const std::string game = selected->Text();
+    Step([&] { mOptimize::CurrentGame = mOptimize::ReadRecipe(game); });
+    Step([&] {
+        const GameRecipe& g = mOptimize::CurrentGame;
+        PathLbl.SetCaption(!g.UserLoc.empty() ? g.UserLoc : g.GameFolder);
+    });
+    Step([&] { GameList_Click(); });
+}
+
+void GUI::Form_MouseMove(const forms::MouseEventArgs&) { SetFocus(); }
+
+void GUI::Form_Unload(bool&)
+{
+    // The region is the window's; the system deletes it with the window.
+    mSkinCustomize::WindowRegion = nullptr;
+    forms::EndProgram(0);
+}

@@ -1,4 +1,5 @@
 #include "mainwindow/ModifcationInfo.h"
+#include "mainwindow/GUI.h"
 
 std::string ModInfoMode;
 
@@ -129,7 +130,8 @@ void ShowModificationInfo(forms::Form* owner)
     ModifcationInfo& window = ModifcationInfoForm();
     if (window.IsModalShowing()) return;
     if (window.IsLoaded()) window.Unload();
+    // The main window re-reads the selected game when it is active again.
+    RequestActivationRefresh();
     window.ShowModal(owner);
     if (window.IsLoaded()) window.Unload();
-    // TODO(lead): RequestActivationRefresh(); once it is declared in GUI.h.
 }

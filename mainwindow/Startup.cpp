@@ -1,17 +1,17 @@
 #include "mainwindow/Startup.h"
 
-#include <windows.h>
-
-#include <cstdio>
+#include "forms/Forms.h"
+#include "mainwindow/SplashScreen.h"
 
 namespace pnt {
 
 int RunProgram()
 {
-    // The start-up through the splash screen comes with the main window's
-    // handlers; until then the program says so and ends.
-    std::fputs("Pantaro: the main window's start-up is not built yet.\n", stdout);
-    std::fflush(stdout);
+    // The splash is the first form: its load brings up the main window. The
+    // program's explicit ends (second copy, no skin, the main window's
+    // unload) exit from inside the loop with their own code.
+    SplashScreenForm().Load();
+    forms::RunMessageLoop();
     return 0;
 }
 

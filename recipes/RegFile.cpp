@@ -112,6 +112,18 @@ std::wstring QuotedValueName(const std::wstring& name) {
 
 }  // namespace
 
+std::optional<FILETIME> LastWriteTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return data.ftLastWriteTime;
+}
+
+bool SetLastWriteTime(const std::string& path, const FILETIME& time) {
+    pnt::UniqueFile file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && SetFileTime(file.get(), nullptr, nullptr, &time);
+}
+
 HKEY RegFileKeyRoot(const std::wstring& keyPath, std::wstring& subKey) {
     size_t slash = keyPath.find(L'\\');
     std::wstring root = keyPath.substr(0, slash);
@@ -125,14 +137,17 @@ std::optional<RegFileContent> ReadRegFile(const std::string& path) {
     bool unicode = false;
     const std::wstring text = DecodeEditorFile(*bytes, unicode);
 
-    // Logical lines: a hex value goes on after a line that ends with ",\".
+    // The editor would read past a NUL differently than this reader does.
+    if (text.find(L'\0') != std::wstring::npos) return std::nullopt;
+
+    // Logical lines (CR LF, CR or LF end a line): a hex value goes on after
+    // a line that ends with ",\".
     std::vector<std::wstring> lines;
     std::wstring pending;
     size_t start = 0;
     while (start <= text.size()) {
-        size_t end = text.find(L'\n', start);
+        size_t end = text.find_first_of(L"\r\n", start);
         std::wstring line = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-        if (!line.empty() && line.back() == L'\r') line.pop_back();
         std::wstring trimmed = TrimW(line);
         if (!pending.empty()) trimmed = pending + trimmed;
         if (trimmed.size() >= 2 && trimmed.compare(trimmed.size() - 2, 2, L",\\") == 0) {
@@ -143,6 +158,7 @@ std::optional<RegFileContent> ReadRegFile(const std::string& path) {
         }
         if (end == std::wstring::npos) break;
         start = end + 1;
+        if (text[end] == L'\r' && start < text.size() && text[start] == L'\n') ++start;
     }
 
     RegFileContent content;
@@ -158,10 +174,16 @@ std::optional<RegFileContent> ReadRegFile(const std::string& path) {
             }
             return std::nullopt;
         }
-        if (line.front() == L'[' && line.back() == L']') {
+        if (line.front() == L'[') {
+            // A section line the editor might read as another key than this
+            // reader does makes the file unreadable.
+            if (line.back() != L']') return std::nullopt;
             key = line.substr(1, line.size() - 2);
             inKey = !key.empty() && key[0] != L'-';
-            if (inKey) content.Keys.push_back(key);
+            if (inKey)
+                content.Keys.push_back(key);
+            else if (!key.empty())
+                content.DeletedKeys.push_back(key.substr(1));
             continue;
         }
         if (!inKey) continue;
@@ -198,12 +220,15 @@ std::optional<RegFileContent> ReadRegFile(const std::string& path) {
             if (close == std::wstring::npos) continue;
             v.Type = std::wcstoul(data.substr(4, close - 4).c_str(), nullptr, 16);
             if (!ParseHexBytes(data.substr(close + 2), v.Data)) continue;
+            // An ANSI file's expandable and multi-string texts are code-page
+            // bytes; the registry holds them as UTF-16.
+            if (!unicode && (v.Type == REG_EXPAND_SZ || v.Type == REG_MULTI_SZ)) {
+                std::wstring wide = Widen(v.Data);
+                v.Data.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+            }
         } else {
             continue;
         }
-        // An ANSI file's texts are in the system code page; the check reads
-        // wide texts, so only its keys, numbers and binary values are compared.
-        if (!unicode && v.Type != REG_DWORD && v.Type != REG_BINARY) continue;
         content.Values.push_back(v);
     }
     if (!header) return std::nullopt;
@@ -275,6 +300,7 @@ std::string RegFileContent::VerifyInRegistry(bool nativeView) const {
 std::string AddDeletionLines(const std::string& file, const CreatedValues& values) {
     std::optional<std::string> bytes = FileSystem::ReadFileBytes(file);
     if (!bytes) return "it cannot be read";
+    std::optional<FILETIME> written = LastWriteTime(file);
     bool unicode = false;
     const std::wstring text = DecodeEditorFile(*bytes, unicode);
 
@@ -325,6 +351,7 @@ std::string AddDeletionLines(const std::string& file, const CreatedValues& value
         out = Narrow(joined);
     }
     if (!FileSystem::WriteFileAtomic(file, out)) return "it cannot be rewritten";
+    if (written) SetLastWriteTime(file, *written);
     std::optional<RegFileContent> check = ReadRegFile(file);
     if (!check) return "it does not read back";
     for (const auto& value : values)

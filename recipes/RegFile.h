@@ -21,6 +21,7 @@ struct RegFileValue {
 };
 struct RegFileContent {
     std::vector<std::wstring> Keys;       // sections in file order (key deletions left out)
+    std::vector<std::wstring> DeletedKeys;  // key deletion sections ([-key]), path without the "-"
     std::vector<RegFileValue> Values;     // values in file order (deletions left out)
     std::vector<RegFileValue> Deleted;    // values the file deletes ("name"=-), Type and Data unused
     // True when the file has a section for the key (letter case ignored).
@@ -32,7 +33,11 @@ struct RegFileContent {
     // nativeView: read the 64-bit view.
     std::string VerifyInRegistry(bool nativeView) const;
 };
-// nullopt when the file cannot be read or is no registry-editor file.
+// nullopt when the file cannot be read or is no registry-editor file, and
+// for a file the editor might read differently than this reader (a NUL in
+// its text, a section line without its closing bracket): such a file is
+// never imported. A lone CR ends a line, as it does for the editor. Texts of
+// an ANSI (REGEDIT4) file are read in the system code page.
 std::optional<RegFileContent> ReadRegFile(const std::string& path);
 
 
@@ -40,11 +45,17 @@ std::optional<RegFileContent> ReadRegFile(const std::string& path);
 // root name in any letter case); nullptr for an unknown root.
 HKEY RegFileKeyRoot(const std::wstring& keyPath, std::wstring& subKey);
 
+// A file's last-write time; setting it back (the restore orders backups by
+// their age).
+std::optional<FILETIME> LastWriteTime(const std::string& path);
+bool SetLastWriteTime(const std::string& path, const FILETIME& time);
+
 // Values (key as the file names it, value name) a backup must delete on import.
 using CreatedValues = std::vector<std::pair<std::wstring, std::wstring>>;
 // Adds a deletion line ("name"=-) for each value to its key's section of the
 // editor file, keeping every other byte and the file's encoding, and checks
-// that the result reads back. "" on success, else why not.
+// that the result reads back. The file keeps its last-write time: the
+// restore orders backups by age. "" on success, else why not.
 std::string AddDeletionLines(const std::string& file, const CreatedValues& values);
 
 }  // namespace mOptimize

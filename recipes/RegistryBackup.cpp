@@ -10,6 +10,13 @@
 // keys of the 32-bit view by their WOW6432Node path. The editor answers exit
 // code 0 whatever happened, so every export is checked by its file and
 // every import by reading the file's values back.
+//
+// Which backups count: every backup file of the game (current and older
+// names) that holds only keys at or below the keys the recipe's lines name.
+// A file that holds anything else is never imported nor taken as a backup:
+// it may be another recipe's (two recipes can share a folder) or planted.
+// A restore imports the newest first and the oldest last, so for every value
+// the oldest copy (from before the first optimize) decides.
 #include "recipes/RegistryBackup.h"
 
 #include <windows.h>
@@ -18,11 +25,13 @@
 #include <optional>
 #include <set>
 
+#include "forms/Pump.h"
 #include "recipes/RecipeReader.h"
 #include "recipes/RegFile.h"
 #include "recipes/RegistryMods.h"
 #include "services/FileSystem.h"
 #include "services/Handles.h"
+#include "services/Process.h"
 #include "services/RegistryRoots.h"
 #include "services/Shared.h"
 #include "services/SystemError.h"
@@ -40,6 +49,10 @@ constexpr DWORD kEditorStartRetryStepMs = 250;
 // How long a stopped editor is given to end before the run goes on.
 constexpr DWORD kEditorStopWaitMs = 5000;
 constexpr unsigned long kDefaultEditorTimeoutMs = 60000;
+// ERROR_ELEVATION_REQUIRED: the program asks for rights this one lacks.
+constexpr DWORD kElevationRequired = 740;
+// Tries at a name of its own for the registry editor's temporary file.
+constexpr int kTempNameAttempts = 16;
 // Backup file numbers have at most this many digits; a longer run of digits
 // is another program's file.
 constexpr size_t kMaxBackupIndexDigits = 6;
@@ -55,10 +68,12 @@ bool IsWow64() { return cRegistry::Is64Bit(); }
 // The registry editor.
 
 std::string WindowsFolder() {
-    // The system's own folder, not the environment's "windir": an inherited
-    // environment must not decide which program runs with the user's rights.
+    // The system's own folder, not the environment's "windir" (an inherited
+    // environment must not decide which program runs with the user's rights)
+    // nor GetWindowsDirectory (a terminal server gives each user a folder of
+    // their own there).
     char buf[MAX_PATH + 1] = {};
-    UINT n = GetWindowsDirectoryA(buf, MAX_PATH);
+    UINT n = GetSystemWindowsDirectoryA(buf, MAX_PATH);
     if (n == 0 || n > MAX_PATH) return std::string();
     std::string w(buf, n);
     while (!w.empty() && w.back() == '\\') w.pop_back();
@@ -80,6 +95,16 @@ public:
     ~NativeFileSystemView() {
         if (active_) revert_(old_);
     }
+    // The redirection back on for a while (the window's painting may load
+    // system files) and off again.
+    void Suspend() {
+        if (active_) active_ = !revert_(old_);
+        suspended_ = !active_ && disable_ && revert_;
+    }
+    void Resume() {
+        if (suspended_) active_ = disable_(&old_) != FALSE;
+        suspended_ = false;
+    }
     NativeFileSystemView(const NativeFileSystemView&) = delete;
     NativeFileSystemView& operator=(const NativeFileSystemView&) = delete;
 
@@ -90,39 +115,57 @@ private:
     RevertFn revert_ = nullptr;
     PVOID old_ = nullptr;
     bool active_ = false;
+    bool suspended_ = false;
 };
 
+// Stops a started editor that ran out of time (only when the process of
+// that id still is a registry editor: the id may be another's by now).
+void StopEditor(DWORD processId, const std::string& exe) {
+    pnt::UniqueHandleK process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION,
+                                           FALSE, processId));
+    if (!process) return;
+    char image[MAX_PATH * 2] = {};
+    DWORD size = sizeof image;
+    if (!QueryFullProcessImageNameA(process.get(), 0, image, &size)) return;
+    std::string name(image, size);
+    std::string want = exe.substr(exe.rfind('\\') + 1);
+    if (name.size() < want.size() || UpperAscii(name.substr(name.size() - want.size())) != UpperAscii(want)) return;
+    TerminateProcess(process.get(), 1);
+    WaitForSingleObject(process.get(), kEditorStopWaitMs);
+}
+
 // Runs the editor with the given arguments in a hidden window and waits for
-// its end, at most timeoutMs. Answers "" when it ran to its end, else why not.
+// its end, at most RegistryEditorTimeoutMs. The wait keeps the program's
+// windows painted and their timers running; input waits until the editor
+// has ended. Answers "" when it ran to its end, else why not.
 std::string RunRegistryEditor(const std::string& arguments) {
     std::string windows = WindowsFolder();
     if (windows.empty()) return "the Windows folder is not known";
     std::string exe = windows + "\\regedit.exe";
-    std::string cmd = "\"" + exe + "\" " + arguments;
 
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION pi{};
-    BOOL started = FALSE;
-    DWORD startError = 0;
+    pnt::ProcessOutcome outcome;
+    DWORD processId = 0;
     // A start can fail for a moment while the system is busy starting many
-    // programs (seen as error 1359): try a few times before giving up.
-    for (int attempt = 0; attempt < kEditorStartAttempts && !started; ++attempt) {
+    // programs (seen as error 1359): try a few times before giving up. A
+    // start that needs elevation fails the same way every time.
+    for (int attempt = 0; attempt < kEditorStartAttempts && !outcome.started; ++attempt) {
         if (attempt > 0) Sleep(kEditorStartRetryStepMs * attempt);
         NativeFileSystemView native;
-        SetLastError(0);
-        started = CreateProcessA(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-        startError = GetLastError();
+        auto keepAlive = [&native] {
+            native.Suspend();
+            forms::PumpPaintAndTimers();
+            native.Resume();
+        };
+        outcome = pnt::RunProcess(exe, arguments, SW_HIDE, RegistryEditorTimeoutMs(), processId, "", keepAlive);
+        if (!outcome.started && outcome.error == kElevationRequired) break;
     }
-    if (!started) return "the registry editor could not be started (" + pnt::SystemErrorText(startError) + ")";
-    pnt::UniqueHandleK process(pi.hProcess);
-    pnt::UniqueHandleK thread(pi.hThread);
-    DWORD wait = WaitForSingleObject(process.get(), RegistryEditorTimeoutMs());
-    if (wait != WAIT_OBJECT_0) {
-        TerminateProcess(process.get(), 1);
-        WaitForSingleObject(process.get(), kEditorStopWaitMs);
+    if (!outcome.started && outcome.error == kElevationRequired)
+        return "the registry editor could not be started: it needs administrator rights (error 740, elevation "
+               "required); close this program and start it again with \"Run as administrator\"";
+    if (!outcome.started)
+        return "the registry editor could not be started (" + pnt::SystemErrorText(outcome.error) + ")";
+    if (!outcome.ended) {
+        StopEditor(processId, exe);
         return "the registry editor did not finish in time";
     }
     return std::string();
@@ -173,88 +216,142 @@ struct BackupUnit {
 // editor works on.
 bool EditorViewHasValue(const std::wstring& editorKey, const std::wstring& name);
 
-// True when the export file at path exists, is not empty and holds the key
-// as one of its sections.
-bool BackupHoldsKey(const std::string& path, const std::string& editorKey) {
-    if (!FileSystem::FileExists(path)) return false;
-    std::optional<RegFileContent> content = ReadRegFile(path);
-    if (!content) return false;
-    return content->HasKey(editorKey);
+// The index of a backup file name with the given prefix (letter case
+// ignored), -1 for a name that is no such backup.
+int BackupIndexOf(const std::string& name, const std::string& prefix) {
+    if (name.size() <= prefix.size() + kRegExtensionLength || !StartsWithNoCase(name, prefix)) return -1;
+    std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - kRegExtensionLength);
+    if (UpperAscii(name.substr(name.size() - kRegExtensionLength)) != kRegExtension) return -1;
+    if (digits.empty() || digits.size() > kMaxBackupIndexDigits ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    return std::stoi(digits);
 }
 
-std::vector<int> ExistingBackupIndexes(const GameRecipe& game, bool legacy) {
-    std::vector<int> indexes;
-    if (game.GameFolder.empty()) return indexes;
-    std::string prefix = legacy ? "VelkorPNTRegistryBackUpFile_" : "Velkor_" + game.GameName + "_";
-    for (const std::string& name : FileSystem::ListNames(game.GameFolder + "\\" + prefix + "*.reg")) {
-        if (name.size() <= prefix.size() + kRegExtensionLength || !StartsWithNoCase(name, prefix)) continue;
-        std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - kRegExtensionLength);
-        if (UpperAscii(name.substr(name.size() - kRegExtensionLength)) != kRegExtension) continue;
-        if (digits.empty() || digits.size() > kMaxBackupIndexDigits ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        indexes.push_back(std::stoi(digits));
+// One backup file of the game as found in its folder.
+struct BackupFile {
+    std::string path;
+    bool legacy = false;
+    int index = 0;
+    FILETIME written{};
+    std::optional<RegFileContent> content;  // nullopt: no registry file that can be read
+};
+
+// Every backup file of the game, current and older names, oldest first: the
+// older names come from earlier versions of the program, so they are older
+// than any current name; then by last-write time, then by number.
+std::vector<BackupFile> GameBackupFiles(const GameRecipe& game) {
+    std::vector<BackupFile> files;
+    if (game.GameFolder.empty()) return files;
+    for (bool legacy : {true, false}) {
+        std::string prefix = legacy ? "VelkorPNTRegistryBackUpFile_" : "Velkor_" + game.GameName + "_";
+        for (const std::string& name : FileSystem::ListNames(game.GameFolder + "\\" + prefix + "*.reg")) {
+            int index = BackupIndexOf(name, prefix);
+            if (index < 0) continue;
+            BackupFile f;
+            f.legacy = legacy;
+            f.index = index;
+            f.path = legacy ? LegacyRegistryBackupFileName(game, index) : RegistryBackupFileName(game, index);
+            if (std::any_of(files.begin(), files.end(), [&](const BackupFile& o) { return o.path == f.path; }))
+                continue;
+            if (std::optional<FILETIME> t = LastWriteTime(f.path)) f.written = *t;
+            f.content = ReadRegFile(f.path);
+            files.push_back(std::move(f));
+        }
     }
-    std::sort(indexes.begin(), indexes.end());
-    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-    return indexes;
+    std::stable_sort(files.begin(), files.end(), [](const BackupFile& a, const BackupFile& b) {
+        if (a.legacy != b.legacy) return a.legacy;
+        LONG order = CompareFileTime(&a.written, &b.written);
+        if (order != 0) return order < 0;
+        return a.index < b.index;
+    });
+    return files;
+}
+
+// True when key is coveringKey or lies below it, letter case ignored as the
+// registry does (ordinal, so that no look-alike letter passes for another).
+bool KeyCoversW(const std::wstring& coveringKey, const std::wstring& key) {
+    if (coveringKey.empty() || key.size() < coveringKey.size()) return false;
+    if (CompareStringOrdinal(coveringKey.data(), static_cast<int>(coveringKey.size()), key.data(),
+                             static_cast<int>(coveringKey.size()), TRUE) != CSTR_EQUAL)
+        return false;
+    return key.size() == coveringKey.size() || key[coveringKey.size()] == L'\\';
+}
+
+// The keys, as the editor's files name them, that a backup of this recipe
+// may hold sections for (each at or below one of them): the keys the lines
+// name, and the main key of a wildcard line unless it is a bare root key.
+std::vector<std::wstring> AllowedBackupKeys(const std::vector<RegistryModEntry>& entries) {
+    std::vector<std::string> keys;
+    for (const RegistryModEntry& e : entries)
+        if (pnt::IsWholeKeyPath(e.KeyPath)) keys.push_back(e.KeyPath);
+    for (const std::string& line : CurrentGame.RegistryLines) {
+        std::string main = WildcardMainKey(line.substr(0, line.find(',')));
+        if (pnt::IsWholeKeyPath(main)) keys.push_back(main);
+    }
+    std::vector<std::wstring> allowed;
+    const std::string software = "HKEY_LOCAL_MACHINE\\SOFTWARE\\";
+    for (const std::string& k : keys) {
+        allowed.push_back(pnt::Widen(k));
+        // The native editor names keys of the 32-bit view by their redirected path.
+        if (IsWow64() && Use64BitRegView == 0 && StartsWithNoCase(k, software) &&
+            !StartsWithNoCase(k.substr(software.size()) + "\\", "WOW6432Node\\"))
+            allowed.push_back(pnt::Widen(k.substr(0, software.size()) + "WOW6432Node\\" + k.substr(software.size())));
+    }
+    return allowed;
+}
+
+// The first section (key or key deletion) of the file that lies at or below
+// none of the allowed keys; nullopt when there is none.
+std::optional<std::wstring> ForeignSection(const RegFileContent& content, const std::vector<std::wstring>& allowed) {
+    auto foreign = [&](const std::wstring& section) {
+        return std::none_of(allowed.begin(), allowed.end(),
+                            [&](const std::wstring& a) { return KeyCoversW(a, section); });
+    };
+    for (const auto* list : {&content.Keys, &content.DeletedKeys})
+        for (const std::wstring& k : *list)
+            if (foreign(k)) return k;
+    return std::nullopt;
 }
 
 // Imports one backup file, checks the registry holds its values and deletes
 // it. Answers "" on success, else why it was kept.
-std::string ImportAndDelete(const std::string& path) {
-    std::optional<RegFileContent> content = ReadRegFile(path);
-    if (!content) return "it is not a registry file that can be imported";
+std::string ImportAndDelete(const std::string& path, const RegFileContent& content) {
     std::string why = RunRegistryEditor("/s " + Quoted(path));
     if (!why.empty()) return why;
-    why = content->VerifyInRegistry(IsWow64());
+    why = content.VerifyInRegistry(IsWow64());
     if (!why.empty()) return "the import did not take effect (" + why + ")";
     if (!FileSystem::DeleteFile(path)) return "it was imported but could not be deleted";
     return std::string();
 }
 
-// The header-file import the backup run ends with, through a file of its own
-// (never a fixed name another program may own).
-void ImportHeaderFile() {
-    char tempDir[MAX_PATH + 1] = {};
-    DWORD n = GetTempPathA(MAX_PATH, tempDir);
-    if (n == 0 || n > MAX_PATH) return;
-    char tempFile[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(tempDir, "PNT", 0, tempFile) == 0) return;
-    std::string path = tempFile;
-    {
-        std::optional<FileSystem::TextStream> out = FileSystem::CreateTextFile(path, true, true);
-        if (out) {
-            out->WriteLine("Windows Registry Editor Version 5.00");
-            if (out->Close()) RunRegistryEditor("/s " + Quoted(path));
-        }
-    }
-    FileSystem::DeleteFile(path);
-}
-
 RegistryRunResult RestoreRegistry(const GameRecipe& game) {
     RegistryRunResult result;
-    std::vector<int> legacy = ExistingBackupIndexes(game, true);
-    std::vector<int> current = ExistingBackupIndexes(game, false);
-    std::set<int> all(legacy.begin(), legacy.end());
-    all.insert(current.begin(), current.end());
-    for (int i : all) {
-        for (bool isLegacy : {true, false}) {
-            std::string path = isLegacy ? LegacyRegistryBackupFileName(game, i) : RegistryBackupFileName(game, i);
-            if (!FileSystem::FileExists(path)) continue;
-            std::string why = ImportAndDelete(path);
-            if (why.empty())
-                ++result.valuesWritten;
-            else
-                result.problems.push_back("Registry backup " + path + " was not restored and is kept: " + why + ".");
+    const std::vector<std::wstring> allowed = AllowedBackupKeys(GetRegistryModEntries());
+    std::vector<BackupFile> files = GameBackupFiles(game);
+    // Newest first, the oldest last: the oldest copy of each value decides.
+    for (auto f = files.rbegin(); f != files.rend(); ++f) {
+        std::string why;
+        if (!f->content) {
+            why = "it is not a registry file that can be imported";
+        } else if (std::optional<std::wstring> foreign = ForeignSection(*f->content, allowed)) {
+            why = "it holds the key " + pnt::Narrow(*foreign) +
+                  ", which is not at or below a key of this game's registry lines, so nothing of it is imported"
+                  " (it may belong to another game in this folder)";
+        } else {
+            why = ImportAndDelete(f->path, *f->content);
         }
+        if (why.empty())
+            ++result.valuesWritten;
+        else
+            result.problems.push_back("Registry backup " + f->path + " was not restored and is kept: " + why + ".");
     }
     return result;
 }
 
 RegistryRunResult BackupAndWrite(const GameRecipe& game) {
     RegistryRunResult result;
-    std::vector<RegistryModEntry> entries = GetRegistryModEntries();
+    std::vector<RegistryModEntry> entries = GetRegistryModEntries(&result.problems);
     std::vector<std::string> keys = GetDistinctRootKeys(entries);
 
     // Backup units: the listed keys keep their file numbers; every key path
@@ -280,7 +377,14 @@ RegistryRunResult BackupAndWrite(const GameRecipe& game) {
         units.push_back(u);
     }
 
-    std::vector<int> existing = ExistingBackupIndexes(game, false);
+    // The backups that count, oldest first: every backup file of the game,
+    // whatever its name, that holds only keys of this recipe. New exports
+    // join at the end.
+    const std::vector<std::wstring> allowed = AllowedBackupKeys(entries);
+    std::vector<BackupFile> backups = GameBackupFiles(game);
+    backups.erase(std::remove_if(backups.begin(), backups.end(),
+                                 [&](const BackupFile& f) { return !f.content || ForeignSection(*f.content, allowed); }),
+                  backups.end());
     auto nextFreeIndex = [&]() {
         int n = static_cast<int>(keys.size());
         while (reserved.count(n) || FileSystem::FileExists(RegistryBackupFileName(game, n)) ||
@@ -306,17 +410,13 @@ RegistryRunResult BackupAndWrite(const GameRecipe& game) {
             u.state = BackupUnit::State::KeyMissing;
             continue;
         }
-        // A backup from an earlier optimize is kept, never replaced: it holds
-        // the values from before the first optimize.
-        std::string foundFile;
-        if (u.index >= 0 && BackupHoldsKey(RegistryBackupFileName(game, u.index), *editorKey))
-            foundFile = RegistryBackupFileName(game, u.index);
-        for (size_t k = 0; foundFile.empty() && k < existing.size(); ++k)
-            if (BackupHoldsKey(RegistryBackupFileName(game, existing[k]), *editorKey))
-                foundFile = RegistryBackupFileName(game, existing[k]);
-        if (!foundFile.empty()) {
+        // A key an existing backup holds is never exported again: the oldest
+        // backup holds the values from before the first optimize.
+        auto found = std::find_if(backups.begin(), backups.end(),
+                                  [&](const BackupFile& f) { return f.content->HasKey(*editorKey); });
+        if (found != backups.end()) {
             u.state = BackupUnit::State::BackedUp;
-            u.file = foundFile;
+            u.file = found->path;
             u.editorKey = *editorKey;
             continue;
         }
@@ -331,7 +431,9 @@ RegistryRunResult BackupAndWrite(const GameRecipe& game) {
             file = RegistryBackupFileName(game, u.index);
         }
         std::string why = RunRegistryEditor("/e " + Quoted(file) + " " + Quoted(*editorKey));
-        if (why.empty() && !BackupHoldsKey(file, *editorKey))
+        std::optional<RegFileContent> exported;
+        if (why.empty()) exported = ReadRegFile(file);
+        if (why.empty() && !(exported && exported->HasKey(*editorKey)))
             why = "the registry editor wrote no backup of it to " + file;
         if (!why.empty()) {
             // A file the editor left half-written here is no backup.
@@ -340,6 +442,11 @@ RegistryRunResult BackupAndWrite(const GameRecipe& game) {
             u.why = why;
             continue;
         }
+        BackupFile made;
+        made.path = file;
+        made.index = u.index;
+        made.content = std::move(exported);
+        backups.push_back(std::move(made));
         u.state = BackupUnit::State::BackedUp;
         u.file = file;
         u.editorKey = *editorKey;
@@ -352,25 +459,41 @@ RegistryRunResult BackupAndWrite(const GameRecipe& game) {
             if (KeyCovers(u.key, e.KeyPath)) return &u;
         return nullptr;
     };
+    auto mentioned = [&](const std::wstring& key, const std::wstring& name) {
+        return std::any_of(backups.begin(), backups.end(),
+                           [&](const BackupFile& f) { return f.content->Mentions(key, name); });
+    };
 
-    // An import only merges: a value that does not exist yet would survive
-    // the restore. Its backup gets a deletion line for it first (not for a
-    // value the backup already sets or deletes).
+    // Every value about to be overwritten must be in a backup, so that the
+    // restore brings it back; a backup without it (cut short, or older than
+    // the value) lets nothing of its unit be written. An import only merges:
+    // a value that does not exist yet would survive the restore, so the
+    // unit's backup gets a deletion line for it first.
     for (BackupUnit& u : units) {
         if (u.state != BackupUnit::State::BackedUp) continue;
-        std::optional<RegFileContent> content = ReadRegFile(u.file);
-        if (!content) continue;
         CreatedValues created;
+        std::string notHeld;
         for (const RegistryModEntry& e : entries) {
             if (unitOf(e) != &u) continue;
             std::optional<std::string> key = EditorKeyPath(e.KeyPath);
             if (!key) continue;  // no key, no value to write
             std::wstring wideKey = pnt::Widen(*key), wideName = pnt::Widen(e.ValueName);
-            if (content->Mentions(wideKey, wideName) || EditorViewHasValue(wideKey, wideName)) continue;
+            if (mentioned(wideKey, wideName)) continue;
+            if (EditorViewHasValue(wideKey, wideName)) {
+                notHeld = e.KeyPath + ", " + e.ValueName;
+                break;
+            }
             bool listed = std::any_of(created.begin(), created.end(), [&](const auto& c) {
                 return c.first == wideKey && pnt::UpperAscii(pnt::Narrow(c.second)) == pnt::UpperAscii(e.ValueName);
             });
             if (!listed) created.emplace_back(wideKey, wideName);
+        }
+        if (!notHeld.empty()) {
+            u.state = BackupUnit::State::Failed;
+            u.why = "its backup " + u.file + " does not hold the value " + notHeld +
+                    " as it is now (the backup is incomplete or older than the value), so a restore could not bring "
+                    "it back";
+            continue;
         }
         if (created.empty()) continue;
         std::string why = AddDeletionLines(u.file, created);
@@ -378,7 +501,10 @@ RegistryRunResult BackupAndWrite(const GameRecipe& game) {
             u.state = BackupUnit::State::Failed;
             u.why = "its backup " + u.file + " could not be completed so that a restore removes the values added (" +
                     why + ")";
+            continue;
         }
+        for (BackupFile& f : backups)
+            if (f.path == u.file) f.content = ReadRegFile(f.path);
     }
 
     // Only values whose key has a backup are written. Entries that can never
@@ -395,10 +521,9 @@ RegistryRunResult BackupAndWrite(const GameRecipe& game) {
         toWrite.push_back(e);
     }
     result.valuesWritten = WriteRegistryEntries(toWrite);
-    ImportHeaderFile();
+    ImportRegistryText(L"Windows Registry Editor Version 5.00\r\n");
     return result;
 }
-
 
 bool EditorViewHasValue(const std::wstring& editorKey, const std::wstring& name) {
     std::wstring sub;
@@ -410,6 +535,36 @@ bool EditorViewHasValue(const std::wstring& editorKey, const std::wstring& name)
 }
 
 }  // namespace
+
+std::string ImportRegistryText(const std::wstring& text) {
+    char tempDir[MAX_PATH + 1] = {};
+    DWORD n = GetTempPathA(MAX_PATH, tempDir);
+    if (n == 0 || n > MAX_PATH) return "the temporary folder is not known";
+    // A name of its own, created new and held with read-only sharing until
+    // the editor has ended: nobody can change or swap what the editor reads.
+    static unsigned counter = 0;
+    std::string path;
+    pnt::UniqueFile file;
+    for (int attempt = 0; attempt < kTempNameAttempts && !file; ++attempt) {
+        path = std::string(tempDir) + "PNT" + std::to_string(GetCurrentProcessId()) + "_" +
+               std::to_string(GetTickCount()) + "_" + std::to_string(++counter) + ".reg";
+        file.reset(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY, nullptr));
+        if (!file && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    if (!file) return "no file for the registry editor could be made in " + std::string(tempDir);
+    std::string bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    DWORD done = 0;
+    std::string why;
+    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) || done != bytes.size())
+        why = "the file for the registry editor could not be written";
+    else
+        why = RunRegistryEditor("/s " + Quoted(path));
+    file.reset();
+    FileSystem::DeleteFile(path);
+    return why;
+}
 
 unsigned long& RegistryEditorTimeoutMs() {
     static unsigned long timeout = kDefaultEditorTimeoutMs;
@@ -426,15 +581,7 @@ std::string RegistryBackupFileName(const GameRecipe& game, int index) {
     return game.GameFolder + "\\Velkor_" + game.GameName + "_" + std::to_string(index) + ".reg";
 }
 
-bool HasRegistryBackup(const GameRecipe& game) {
-    for (bool legacy : {true, false}) {
-        for (int i : ExistingBackupIndexes(game, legacy)) {
-            const std::string path = legacy ? LegacyRegistryBackupFileName(game, i) : RegistryBackupFileName(game, i);
-            if (FileSystem::FileExists(path)) return true;
-        }
-    }
-    return false;
-}
+bool HasRegistryBackup(const GameRecipe& game) { return !GameBackupFiles(game).empty(); }
 
 std::string LegacyRegistryBackupFileName(const GameRecipe& game, int index) {
     return game.GameFolder + "\\VelkorPNTRegistryBackUpFile_" + std::to_string(index) + ".reg";

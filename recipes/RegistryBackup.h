@@ -3,12 +3,16 @@
 // Backups are the editor's own export files in the game's folder,
 // Velkor_<GameName>_<i>.reg (older runs wrote VelkorPNTRegistryBackUpFile_<i>.reg;
 // those are still imported). A value is written only when the key holding it
-// has a verified backup: exported before (the file exists, is not empty and
-// holds the key), or exported now and checked the same way. An import only
+// has a verified backup that holds the value as it is now (or a deletion line
+// for a value that did not exist): exported before, under either name, or
+// exported now and checked the same way. An import only
 // merges, so a value the recipe creates gets a deletion line ("name"=-) in
 // its key's section of the backup before it is written: the restore removes
-// it again. A restore imports every backup file of the game that exists, checks each import by
-// reading the file's values back, and deletes a file only after that check.
+// it again. Only backups that hold nothing but keys at or below the keys the
+// recipe's lines name count, for the backup and for the restore. A restore
+// imports them newest first and the oldest last (so the oldest copy of a
+// value decides), checks each import by reading the file's values back, and
+// deletes a file only after that check; any other file is kept and reported.
 #pragma once
 
 #include <string>
@@ -29,7 +33,8 @@ struct RegistryRunResult {
 
 // bRestore false: back up the keys of the recipe's registry lines (once:
 // an existing backup is kept), then write the values whose key is backed up.
-// bRestore true: import and delete every backup file of the game.
+// bRestore true: import and delete the game's backup files that hold only
+// the recipe's keys, newest first, the oldest last.
 // Shows only the "Invalid Registry Entry" boxes; everything else that went
 // wrong is answered for the caller to report.
 RegistryRunResult BackupOrRestoreRegistry(bool bRestore);
@@ -45,6 +50,12 @@ std::string LegacyRegistryBackupFileName(const GameRecipe& game, int index);
 // True when the game's folder holds a registry backup file of the game (either
 // naming), the ones a restore run would import.
 bool HasRegistryBackup(const GameRecipe& game);
+
+// Writes the text (a registry-editor file, UTF-16 with byte-order mark) to a
+// new file of its own in the temporary folder, held open with read-only
+// sharing until the editor has imported it, then deletes it. "" on success
+// (as far as the editor tells), else why not.
+std::string ImportRegistryText(const std::wstring& text);
 
 // How long the registry editor may take for one export or import before it
 // is stopped and the step counts as failed (milliseconds).

@@ -89,13 +89,15 @@ int WriteRegistryEntries(const std::vector<RegistryModEntry>& entries) {
     return written;
 }
 
-std::vector<RegistryModEntry> GetRegistryModEntries() {
+std::vector<RegistryModEntry> GetRegistryModEntries(std::vector<std::string>* problems) {
     std::vector<RegistryModEntry> entries;
     for (const std::string& line : CurrentGame.RegistryLines) {
         std::vector<std::string> f = Split(line, ',');
         f.resize(std::max<size_t>(f.size(), kRegistryLineFields));
         RegistryModEntry e;
-        e.KeyPath = ResolveRegistryKeyWildcard(f[0]);
+        std::string problem;
+        e.KeyPath = ResolveRegistryKeyWildcard(f[0], &problem);
+        if (problems && !problem.empty()) problems->push_back("Registry line " + line + ": " + problem);
         e.ValueName = f[1];
         e.Data = f[2];
         e.ValueType = f[3];
@@ -104,21 +106,74 @@ std::vector<RegistryModEntry> GetRegistryModEntries() {
     return entries;
 }
 
-std::string ResolveRegistryKeyWildcard(const std::string& keyPath) {
-    static const char* const kMarkers[] = {"\\\\", "\\?", "\\*", "\\{"};
-    for (const char* marker : kMarkers) {
+namespace {
+
+const char* const kWildcardMarkers[] = {"\\\\", "\\?", "\\*", "\\{"};
+
+size_t WildcardMarkerAt(const std::string& keyPath) {
+    for (const char* marker : kWildcardMarkers) {
         size_t p = keyPath.find(marker);
-        if (p == std::string::npos) continue;
-        std::string mainKey = keyPath.substr(0, p);
-        size_t next = keyPath.find('\\', p + 1);
-        // Without a later "\" the sought name would be the whole path, and a
-        // name holding "\" never matches one key.
-        if (next == std::string::npos) return std::string();
-        std::string sought = keyPath.substr(next + 1);
-        if (sought.empty() || sought.find('\\') != std::string::npos) return std::string();
-        return RegAccess().KeyExistRecursive(mainKey, sought, Use64BitRegView);
+        if (p != std::string::npos) return p;
     }
-    return keyPath;
+    return std::string::npos;
+}
+
+struct KeySearch {
+    const std::string& sought;
+    int keysLeft = kMaxKeysPerSearch;
+    bool bounded = false;  // a bound cut the search short
+};
+
+// The first key named sought below key (direct sub-keys before the search
+// descends into each in order), at most kMaxKeySearchDepth levels down.
+std::string FindKeyBelow(const std::string& key, int depth, KeySearch& search) {
+    if (depth >= kMaxKeySearchDepth || search.keysLeft <= 0) {
+        search.bounded = true;
+        return std::string();
+    }
+    --search.keysLeft;
+    std::vector<std::string> names = RegAccess().GetSubkeyList(key, Use64BitRegView);
+    if (names.size() == 1 && names[0].empty()) return std::string();
+    for (const std::string& name : names)
+        if (name == search.sought) return key + "\\" + name;
+    for (const std::string& name : names) {
+        std::string found = FindKeyBelow(key + "\\" + name, depth + 1, search);
+        if (!found.empty()) return found;
+        if (search.keysLeft <= 0) break;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+std::string WildcardMainKey(const std::string& keyPath) {
+    size_t p = WildcardMarkerAt(keyPath);
+    return p == std::string::npos ? std::string() : keyPath.substr(0, p);
+}
+
+std::string ResolveRegistryKeyWildcard(const std::string& keyPath, std::string* problem) {
+    size_t p = WildcardMarkerAt(keyPath);
+    if (p == std::string::npos) return keyPath;
+    std::string mainKey = keyPath.substr(0, p);
+    size_t next = keyPath.find('\\', p + 1);
+    // Without a later "\" the sought name would be the whole path, and a
+    // name holding "\" never matches one key.
+    if (next == std::string::npos) return std::string();
+    std::string sought = keyPath.substr(next + 1);
+    if (sought.empty() || sought.find('\\') != std::string::npos) return std::string();
+    KeySearch search{sought};
+    std::string found = FindKeyBelow(mainKey, 0, search);
+    if (problem) {
+        if (mainKey.find('\\') == std::string::npos)
+            *problem = "its wildcard follows the root key, so it searches the whole of " + mainKey + " for " +
+                       sought + " (at most " + std::to_string(kMaxKeysPerSearch) + " keys, " +
+                       std::to_string(kMaxKeySearchDepth) + " levels deep); name a key below the root before the wildcard";
+        else if (found.empty() && search.bounded)
+            *problem = "the search for " + sought + " below " + mainKey + " stopped at its bound (" +
+                       std::to_string(kMaxKeysPerSearch) + " keys, " + std::to_string(kMaxKeySearchDepth) +
+                       " levels deep) without finding it";
+    }
+    return found;
 }
 
 std::vector<std::string> GetDistinctRootKeys(const std::vector<RegistryModEntry>& entries) {

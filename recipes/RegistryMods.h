@@ -21,14 +21,25 @@ namespace mOptimize {
 
 // One entry per line of CurrentGame.RegistryLines, index for index: the line
 // split at "," (nothing trimmed) into key path (wildcard resolved), value
-// name, data and type. Missing fields are empty.
-std::vector<RegistryModEntry> GetRegistryModEntries();
+// name, data and type. Missing fields are empty. problems, when given, gets
+// one text per line whose wildcard search the user should know of (below).
+std::vector<RegistryModEntry> GetRegistryModEntries(std::vector<std::string>* problems = nullptr);
 
 // The key path with its wildcard segment ("\\", "\?", "\*" or "\{", the first
 // present, at its first occurrence) resolved to the first key below the main
 // key named like the path's last segment, searched in Use64BitRegView; ""
 // when none matches. A path without a marker is answered unchanged.
-std::string ResolveRegistryKeyWildcard(const std::string& keyPath);
+// The search goes at most kMaxKeySearchDepth levels below the main key and
+// opens at most kMaxKeysPerSearch keys, so that a wildcard right after the
+// root key (a whole hive) ends. problem, when given, is set to what the user
+// should know: a search over a whole hive, or one cut short by its bound.
+std::string ResolveRegistryKeyWildcard(const std::string& keyPath, std::string* problem = nullptr);
+constexpr int kMaxKeySearchDepth = 16;
+constexpr int kMaxKeysPerSearch = 20000;
+
+// The main key of a key path with a wildcard segment (the text before the
+// marker); "" when the path has no marker.
+std::string WildcardMainKey(const std::string& keyPath);
 
 // The keys to export, numbering the backup files: non-empty key paths in
 // entry order, each replaced by a shorter one it contains (a text test), and

@@ -65,8 +65,8 @@ RunOutcome RestoreOriginalFiles(GameView& view) {
         if (forms::ListItem* item = view.GameListView().SelectedItem()) item->SetForeColor(GCNF_Color);
     }
 
-    // Every registry backup of the game is imported, whatever the recipe's
-    // registry lines say now: a backup left behind would be lost otherwise.
+    // The game's registry backups that hold only the recipe's keys are
+    // imported (oldest last); any other backup file is kept and reported.
     RegistryRunResult r = BackupOrRestoreRegistry(true);
     problems.insert(problems.end(), r.problems.begin(), r.problems.end());
     if (r.valuesWritten > 0) outcome.changed = true;

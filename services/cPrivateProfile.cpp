@@ -225,7 +225,10 @@ bool EditText(std::basic_string<CharT>& t, size_t bodyStart, const Units<CharT>&
     }
 
     Str add;
-    if (t.size() > bodyStart && t.back() != CharT('\n') && t.back() != CharT('\r')) add += eol;
+    // A last line ended by a lone CR is still open to readers that end lines
+    // at the next LF (the system's reader, the recipe reader): a header
+    // added right after it would join that line.
+    if (t.size() > bodyStart && t.back() != CharT('\n')) add += eol;
     add += CharT('[');
     add += sectionText;
     add += CharT(']');

@@ -1,5 +1,18 @@
 #include "skins/SkinApply.h"
 
+#include "forms/Translucence.h"
+#include "recipes/GameList.h"
+#include "recipes/GameRecipe.h"
+#include "services/Shared.h"
+#include "services/Text.h"
+#include "skins/ButtonSkin.h"
+#include "skins/ResolutionList.h"
+#include "skins/Settings.h"
+#include "skins/SkinFile.h"
+
+#include <functional>
+#include <limits>
+
 namespace mSkinCustomize {
 
 bool EllipticWindow = false;
@@ -12,12 +25,277 @@ std::vector<std::string> NativeMessages{""};
 std::int16_t TransparencyPercent = 0;
 std::string BackgroundPictureFile;
 
-void ApplySkin(SkinnedWindow&, mOptimize::GameView&, const std::string&, const std::string&) {}
-std::string ApplyFormSkin(SkinnedWindow&, const std::string&, const std::string&) { return {}; }
-void ApplyControlSkin(SkinnedWindow&, forms::Control&, const std::string&, const std::string&) {}
-float GetDpiScaleFactor() { return 1.0f; }
-void SetEllipticWindowRegion(forms::Form&, float, std::int16_t) {}
-void SetRectWindowRegion(forms::Form&, bool) {}
-void SetFormTransparency(forms::Form&, std::int32_t&) {}
+namespace {
+
+// The ellipse's shape when a skin asks for it: it reaches this far above
+// the window and this many window heights down, so only the sides curve.
+constexpr double kEllipseHeightFactor = 1.52;
+constexpr std::int16_t kEllipseTop = -158;
+// The round rectangle's corner ellipse, pixels.
+constexpr int kRoundCorner = 30;
+// The lowest opacity a skin can give: the window never disappears.
+constexpr int kMinimumAlpha = 10;
+// The game list's one column leaves room for the vertical scroll bar.
+constexpr double kGameColumnMargin = 350;
+
+// Runs one step: a step that fails (throws) is skipped and the caller
+// goes on with the next, as an event handler's failure is.
+constexpr auto Step = &forms::RaiseEvent;
+
+// A skin position or size at the screen's density.
+double Scaled(const std::string& text) { return SkinNumber(text) * static_cast<double>(DpiScaleFactor); }
+
+// Hands a region to the window; a region the window did not take is the
+// caller's to free, so it is deleted here and nullptr answered.
+HRGN GiveRegion(forms::Form& window, HRGN region)
+{
+    if (!region) return nullptr;
+    if (!window.hWnd() || !SetWindowRgn(window.hWnd(), region, TRUE)) {
+        DeleteObject(region);
+        return nullptr;
+    }
+    return region;
+}
+
+void ApplyFontAndPlace(forms::Control& control, const std::string& file, const std::string& section)
+{
+    const auto text = [&](const char* key) { return ReadSkinValue(file, section, key); };
+    Step([&] {
+        // No name is no font: the control keeps the one it has.
+        const std::string name = text("Font");
+        if (!name.empty()) control.SetFontName(name);
+    });
+    Step([&] {
+        const double size = SkinNumber(text("FontSize"));
+        if (size > 0) control.SetFontSize(size);
+    });
+    Step([&] { ApplyFontStyle(control, text("FontStyle")); });
+    Step([&] {
+        const double size = control.FontSize() * static_cast<double>(DpiScaleFactor);
+        if (size > 0) control.SetFontSize(size);
+    });
+    Step([&] { control.SetLeft(Scaled(text("Left"))); });
+    Step([&] { control.SetTop(Scaled(text("Top"))); });
+    Step([&] {
+        const double w = Scaled(text("Width"));
+        if (w >= 0) control.SetWidth(w);
+    });
+}
+
+void ApplyColours(forms::Control& control, const std::string& file, const std::string& section)
+{
+    Step([&] {
+        if (auto c = SkinColor(ReadSkinValue(file, section, "BackColor"))) control.SetBackColor(*c);
+    });
+    Step([&] {
+        if (auto c = SkinColor(ReadSkinValue(file, section, "FontColor"))) control.SetForeColor(*c);
+    });
+}
+
+void ApplyHeight(forms::Control& control, const std::string& file, const std::string& section)
+{
+    Step([&] {
+        const double h = Scaled(ReadSkinValue(file, section, "Height"));
+        if (h >= 0) control.SetHeight(h);
+    });
+}
+
+}  // namespace
+
+float DpiScaleFactorFor(int logPixelsX)
+{
+    if (logPixelsX <= 0) return 1.0f;
+    return static_cast<float>(96.0 / logPixelsX);
+}
+
+float GetDpiScaleFactor()
+{
+    // The toolkit reads the desktop's LOGPIXELSX once (and lets tests set
+    // another density); the skin scales by the same density the twips use.
+    return DpiScaleFactorFor(forms::ScreenDpi());
+}
+
+void SetEllipticWindowRegion(forms::Form& window, float factor, std::int16_t top)
+{
+    const int w = static_cast<int>(RoundHalfEven(window.Width() / forms::TwipsPerPixelX()));
+    const int h = static_cast<int>(RoundHalfEven(window.Height() / forms::TwipsPerPixelY()));
+    const int bottom = static_cast<int>(RoundHalfEven(static_cast<double>(factor) * h));
+    GiveRegion(window, CreateEllipticRgn(0, top, w, bottom));
+}
+
+void SetRectWindowRegion(forms::Form& window, bool round)
+{
+    // The region the window holds is the window's: the system deletes it
+    // when the window takes the new one.
+    WindowRegion = nullptr;
+    const int w = static_cast<int>(
+        RoundHalfEven(forms::ScaleX(window.Width(), forms::ScaleUnit::Twips, forms::ScaleUnit::Pixels)));
+    const int h = static_cast<int>(
+        RoundHalfEven(forms::ScaleY(window.Height(), forms::ScaleUnit::Twips, forms::ScaleUnit::Pixels)));
+    HRGN region = round ? CreateRoundRectRgn(0, 0, w, h, kRoundCorner, kRoundCorner) : CreateRectRgn(0, 0, w, h);
+    WindowRegion = GiveRegion(window, region);
+}
+
+void SetFormTransparency(forms::Form& window, std::int32_t& percent)
+{
+    if (percent < std::numeric_limits<std::int16_t>::min() || percent > std::numeric_limits<std::int16_t>::max())
+        return;
+    TransparencyPercent = static_cast<std::int16_t>(percent);
+    const long long alpha = RoundHalfEven(percent / 100.0 * 255.0);
+    percent = static_cast<std::int32_t>(alpha);
+    const int level = alpha < kMinimumAlpha ? kMinimumAlpha : alpha > 255 ? 255 : static_cast<int>(alpha);
+    cTranslucence().TranslucentForm(window, static_cast<uint8_t>(level));
+}
+
+std::string ApplyFormSkin(SkinnedWindow& window, const std::string& szSkinFile, const std::string& szSkinFolder)
+{
+    const auto text = [&](const char* key) { return ReadSkinValue(szSkinFile, "GUI", key); };
+    Step([&] {
+        if (auto c = SkinColor(text("BackColor"))) window.SetBackColor(*c);
+    });
+    Step([&] {
+        const double h = Scaled(text("Height"));
+        if (h >= 0) window.SetHeight(h);
+    });
+    Step([&] { window.SetLeft(Scaled(text("Left"))); });
+    Step([&] { window.SetTop(Scaled(text("Top"))); });
+    Step([&] {
+        const double w = Scaled(text("Width"));
+        if (w >= 0) window.SetWidth(w);
+    });
+    Step([&] {
+        if (auto percent = ToInt32(SkinNumber(text("Transparency")))) {
+            std::int32_t p = *percent;
+            SetFormTransparency(window, p);
+        }
+    });
+    std::string picture;
+    Step([&] {
+        picture = text("Picture");
+        if (!picture.empty()) {
+            if (auto pic = forms::LoadPicture(SkinFilePath(szSkinFolder, picture)))
+                window.BackGroundImage.SetPicture(*pic);
+        }
+    });
+    BackgroundPictureFile = picture;
+    std::string style;
+    Step([&] { style = text("WindowStyle"); });
+    Step([&] {
+        if (window.Left() == 0) window.SetLeft(forms::ScreenWidth() / 2 - window.Width() / 2);
+        if (window.Top() == 0) window.SetTop(forms::ScreenHeight() / 2 - window.Height() / 2);
+    });
+    return style;
+}
+
+void ApplyControlSkin(SkinnedWindow& window, forms::Control& control, const std::string& szSkinFile,
+                      const std::string& szSkinFolder)
+{
+    const SkinSection section = SkinSectionOf(control.Name(), control.Index());
+    const std::string& name = section.Name;
+    const auto text = [&](const char* key) { return ReadSkinValue(szSkinFile, name, key); };
+    switch (section.Kind) {
+    case SkinControlKind::ListBox:
+        ApplyFontAndPlace(control, szSkinFile, name);
+        ApplyHeight(control, szSkinFile, name);
+        ApplyColours(control, szSkinFile, name);
+        break;
+    case SkinControlKind::Label: {
+        auto* label = dynamic_cast<forms::Label*>(&control);
+        if (!label) return;
+        ApplyFontAndPlace(*label, szSkinFile, name);
+        ApplyHeight(*label, szSkinFile, name);
+        Step([&] {
+            // A label is transparent (0) or opaque (1); it takes no other value.
+            if (auto s = ToInt32(SkinNumber(text("BackStyle"))); s && (*s == forms::TransparentBack || *s == forms::OpaqueBack))
+                label->SetBackStyle(*s);
+        });
+        ApplyColours(*label, szSkinFile, name);
+        Step([&] { label->SetVisible(SkinNumber(text("Visible")) != 0); });
+        Step([&] { label->SetCaption(text("Caption")); });
+        break;
+    }
+    case SkinControlKind::Image: {
+        auto* image = dynamic_cast<forms::Image*>(&control);
+        if (!image) return;
+        Step([&] {
+            const std::string picture = text("Picture");
+            if (!picture.empty()) image->LoadPictureFile(SkinFilePath(szSkinFolder, picture));
+        });
+        Step([&] { image->SetLeft(Scaled(text("Left"))); });
+        Step([&] { image->SetTop(Scaled(text("Top"))); });
+        break;
+    }
+    case SkinControlKind::Button: {
+        const int i = control.Index();
+        forms::Image* image = window.BtnImageBox.Find(i);
+        forms::Label* label = window.BtnLabel.Find(i);
+        if (!image || !label || image != &control) return;
+        Step([&] {
+            if (ReadButtonSkin(szSkinFile, szSkinFolder, i)) ApplyButtonSkin(*image, *label, static_cast<std::int16_t>(i));
+        });
+        break;
+    }
+    case SkinControlKind::None:
+        break;
+    }
+}
+
+void ApplySkin(SkinnedWindow& window, mOptimize::GameView& view, const std::string& szSkinFile,
+               const std::string& szSkinFolder)
+{
+    NativeMessages = {""};
+    Step([&] { DpiScaleFactor = GetDpiScaleFactor(); });
+    Step([&] { window.Hide(); });
+    std::string style;
+    Step([&] { style = ApplyFormSkin(window, szSkinFile, szSkinFolder); });
+    bool round = false;
+    Step([&] {
+        const WindowShape shape = WindowShapeFromStyle(style);
+        EllipticWindow = shape == WindowShape::Ellipse;
+        round = shape == WindowShape::RoundRectangle;
+    });
+    Step([&] {
+        if (EllipticWindow) {
+            EllipseHeightFactor = kEllipseHeightFactor;
+            EllipseTop = kEllipseTop;
+            SetEllipticWindowRegion(window, static_cast<float>(EllipseHeightFactor), EllipseTop);
+        } else {
+            SetRectWindowRegion(window, round);
+        }
+    });
+    Step([&] { mResolutionList::FillResolutionList(window.ResListBox); });
+    Step([&] { LoadGameDetectionColours(szSkinFile); });
+    // A copy: applying a control never adds or removes one, but the loop
+    // must not depend on that.
+    for (forms::Control* control : std::vector<forms::Control*>(window.Controls()))
+        Step([&] { ApplyControlSkin(window, *control, szSkinFile, szSkinFolder); });
+    Step([&] {
+        // The resolutions were listed before the list took the skin's text
+        // colour, and an item keeps the colour it was added with.
+        const forms::Color colour = window.ResListBox.ForeColor();
+        for (int i = 1; i <= window.ResListBox.Count(); ++i) window.ResListBox.Item(i).SetForeColor(colour);
+    });
+    Step([&] {
+        BrowseButtonVisible = SkinNumber(ReadSkinValue(szSkinFile, ButtonSectionName(mOptimize::kBrowseButton), "Visible")) != 0;
+        SearchButtonVisible = SkinNumber(ReadSkinValue(szSkinFile, ButtonSectionName(mOptimize::kSearchButton), "Visible")) != 0;
+    });
+    Step([&] {
+        if (auto all = mSettings::TruthValue(mSettings::GetSettingValue(mSettings::kSetupSection, mSettings::kShowAllGamesKey)))
+            mOptimize::ShowAllGames = *all;
+    });
+    Step([&] { NativeMessages = mSettings::NativeMessageTexts(mSettings::GetSettingSection(mSettings::kNativeMsgSection)); });
+    Step([&] {
+        window.BackGroundImage.SetHeight(window.Height());
+        window.BackGroundImage.SetWidth(window.Width());
+        window.DragFormBar.SetWidth(window.Width());
+    });
+    Step([&] {
+        window.GameList.ClearColumns();
+        window.GameList.AddColumn("Game List", window.GameList.Width() - kGameColumnMargin);
+    });
+    Step([&] { mOptimize::FillGameList(view); });
+    Step([&] { window.Show(); });
+    Step([&] { window.GameList.SetFocus(); });
+}
 
 }  // namespace mSkinCustomize

@@ -42,7 +42,10 @@ std::string ApplyFormSkin(SkinnedWindow& window, const std::string& szSkinFile, 
 // One control's section (by the control's name and index).
 void ApplyControlSkin(SkinnedWindow& window, forms::Control& control, const std::string& szSkinFile,
                       const std::string& szSkinFolder);
+// 96 / the desktop's logical pixels per inch (1 at 96 dpi, 0.8 at 120 dpi).
 float GetDpiScaleFactor();
+// The factor a density gives; 1 for a density that is not positive.
+float DpiScaleFactorFor(int logPixelsX);
 void SetEllipticWindowRegion(forms::Form& window, float factor, std::int16_t top);
 void SetRectWindowRegion(forms::Form& window, bool round);
 // percent receives the alpha computed from it (before clamping).

@@ -16,6 +16,8 @@
 
 TEST(MainWindow, IsABorderlessUnownedTopLevelWindowCaptionedPantaro)
 {
+    formstest::ScopedEndProgram end;  // the unload ends the program
+    formstest::ScopedMessageBoxes boxes(forms::vbOK);
     GUI& gui = GUIForm();
     EXPECT_EQ(&gui, &GUIForm());  // one instance
     ASSERT_TRUE(gui.Load());
@@ -29,9 +31,11 @@ TEST(MainWindow, IsABorderlessUnownedTopLevelWindowCaptionedPantaro)
     EXPECT_TRUE(style & WS_POPUP);
     EXPECT_EQ(GetWindow(w, GW_OWNER), nullptr);  // its own taskbar button, also once layered
     EXPECT_EQ(GetParent(w), nullptr);
-    EXPECT_TRUE(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    // The load applies the bundled skin: its translucency makes the window
+    // layered (the whole extended style) and the start-up shows it.
+    EXPECT_TRUE(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_LAYERED);
     EXPECT_FALSE(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_TRUE(IsWindowVisible(w));
     EXPECT_DOUBLE_EQ(gui.ScaleWidth(), gui.Width());
     gui.Unload();
 }
@@ -62,10 +66,22 @@ TEST(MainWindow, HasEveryNamedControlInItsOrder)
     }
 }
 
+// The start-up disables the first four buttons until a game is chosen.
+static void EnableAndShowEveryButton(GUI& gui)
+{
+    for (int i = 0; i < GUI::kButtonCount; ++i) {
+        gui.SetButtonEnabled(static_cast<mOptimize::ButtonIndex>(i), true);
+        gui.SetButtonVisible(static_cast<mOptimize::ButtonIndex>(i), true);
+    }
+}
+
 TEST(MainWindow, EachButtonCaptionLiesOverItsPicture)
 {
+    formstest::ScopedEndProgram end;  // the unload ends the program
+    formstest::ScopedMessageBoxes boxes(forms::vbOK);
     GUI& gui = GUIForm();
     ASSERT_TRUE(gui.Load());
+    EnableAndShowEveryButton(gui);
     std::vector<int> pressedImages, pressedLabels;
     gui.BtnImageBox.Handle(&forms::Image::OnMouseDown,
                            [&](int Index, const forms::MouseEventArgs&) { pressedImages.push_back(Index); });
@@ -108,6 +124,8 @@ BOOL CALLBACK FindToolTip(HWND w, LPARAM lp)
 
 TEST(MainWindow, DesignToolTipsAreShownAndCanBeRemoved)
 {
+    formstest::ScopedEndProgram end;  // the unload ends the program
+    formstest::ScopedMessageBoxes boxes(forms::vbOK);
     GUI& gui = GUIForm();
     ASSERT_TRUE(gui.Load());
     std::pair<HWND, HWND> found{gui.hWnd(), nullptr};
@@ -123,6 +141,8 @@ TEST(MainWindow, DesignToolTipsAreShownAndCanBeRemoved)
 
 TEST(MainWindow, AMouseMoveOverAControlWithATipShowsTheTip)
 {
+    formstest::ScopedEndProgram end;  // the unload ends the program
+    formstest::ScopedMessageBoxes boxes(forms::vbOK);
     GUI& gui = GUIForm();
     ASSERT_TRUE(gui.Load());
     gui.Show();
@@ -178,6 +198,7 @@ TEST(MainWindowView, StatusPathAndResolutionListGoToTheirControls)
 TEST(MainWindowView, ButtonsChangeTheirPictureAndCaptionTogether)
 {
     GUI& gui = GUIForm();
+    EnableAndShowEveryButton(gui);
     mOptimize::GameView& view = gui;
     using mOptimize::ButtonIndex;
     for (int b = 0; b < GUI::kButtonCount; ++b) {

@@ -11,8 +11,10 @@
 #include "services/FileSystem.h"
 #include "support/FsTestUtil.h"
 #include "support/OptimizeFixture.h"
+#include "support/RegGame.h"
 
 using namespace mOptimize;
+using regtest::RegGame;
 using optimizetest::KeySnapshot;
 using optimizetest::SnapshotKey;
 
@@ -26,22 +28,6 @@ std::vector<RegistryModEntry> EntriesFor(const std::vector<std::string>& keys) {
 
 std::string Dword(std::uint32_t n) { return std::string(reinterpret_cast<const char*>(&n), 4); }
 std::string Sz(const std::string& s) { return s + std::string(1, '\0'); }
-
-// The game of one registry test: folder, recipe record, registry view.
-struct RegGame {
-    explicit RegGame(const std::string& tag) : game(tag) {
-        CurrentGame = GameRecipe();
-        CurrentGame.GameName = game.Name();
-        CurrentGame.GameFolder = game.Folder().substr(0, game.Folder().size() - 1);
-    }
-    ~RegGame() {
-        CurrentGame = GameRecipe();
-        Use64BitRegView = 0;
-    }
-    void Lines(const std::vector<std::string>& lines) { CurrentGame.RegistryLines = lines; }
-    std::string BackupFile(int i) const { return RegistryBackupFileName(CurrentGame, i); }
-    optimizetest::TestGame game;
-};
 
 REGSAM ViewOf(bool view64) { return view64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY; }
 
@@ -347,7 +333,10 @@ TEST(RegistryBackup, TheHeaderImportLeavesAFileOfThatNameAlone) {
     BackupOrRestoreRegistry(true);
 }
 
-TEST(RegistryRestore, EveryBackupFileIsImportedOlderFirstWhateverTheLinesSayNow) {
+// Every backup of the recipe's keys is imported, the newest first and the
+// oldest last (older names before current ones, then by age), so the oldest
+// copy of a value decides.
+TEST(RegistryRestore, EveryBackupOfTheRecipesKeysIsImportedOldestLast) {
     RegGame g("RegRestoreAll");
     formstest::ScopedMessageBoxes boxes;
     std::string key = g.game.MakeKey(false, "Game", 0);
@@ -360,21 +349,35 @@ TEST(RegistryRestore, EveryBackupFileIsImportedOlderFirstWhateverTheLinesSayNow)
         return std::string("\xFF\xFE", 2) +
                std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
     };
-    ASSERT_TRUE(fstest::WriteBytes(LegacyRegistryBackupFileName(CurrentGame, 0), regFile("older")));
-    ASSERT_TRUE(fstest::WriteBytes(RegistryBackupFileName(CurrentGame, 0), regFile("current")));
-    ASSERT_TRUE(fstest::WriteBytes(RegistryBackupFileName(CurrentGame, 3), regFile("later")));
+    // By write time: current, later, then the older name; the older name is
+    // older whatever its time says.
+    const std::string later = RegistryBackupFileName(CurrentGame, 3), current = RegistryBackupFileName(CurrentGame, 0),
+                      legacy = LegacyRegistryBackupFileName(CurrentGame, 0);
+    ASSERT_TRUE(fstest::WriteBytes(later, regFile("later")));
+    ASSERT_TRUE(fstest::WriteBytes(current, regFile("current")));
+    ASSERT_TRUE(fstest::WriteBytes(legacy, regFile("older")));
+    FILETIME t{};
+    GetSystemTimeAsFileTime(&t);
+    ULARGE_INTEGER u{};
+    u.LowPart = t.dwLowDateTime;
+    u.HighPart = t.dwHighDateTime;
+    for (const std::string* f : {&current, &later, &legacy}) {
+        u.QuadPart += 10000000ULL * 60;  // each a minute newer than the one before
+        FILETIME ft{u.LowPart, u.HighPart};
+        ASSERT_TRUE(SetLastWriteTime(*f, ft));
+    }
     // Another game whose name starts like this one's keeps its backups.
     const std::string otherGame = g.game.Folder() + "Velkor_" + CurrentGame.GameName + "_x_0.reg";
     ASSERT_TRUE(fstest::WriteBytes(otherGame, regFile("other")));
-    g.Lines({""});
+    g.Lines({key + ",Res,3840,REG_SZ"});
 
     RegistryRunResult r = BackupOrRestoreRegistry(true);
-    EXPECT_TRUE(r.problems.empty());
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
     EXPECT_EQ(r.valuesWritten, 3);
-    EXPECT_EQ(regtest::RawRead(cu, sub, "Res")->bytes.substr(0, 5), "later");
-    EXPECT_FALSE(FileSystem::FileExists(LegacyRegistryBackupFileName(CurrentGame, 0)));
-    EXPECT_FALSE(FileSystem::FileExists(RegistryBackupFileName(CurrentGame, 0)));
-    EXPECT_FALSE(FileSystem::FileExists(RegistryBackupFileName(CurrentGame, 3)));
+    EXPECT_EQ(regtest::RawRead(cu, sub, "Res")->bytes.substr(0, 5), "older");
+    EXPECT_FALSE(FileSystem::FileExists(legacy));
+    EXPECT_FALSE(FileSystem::FileExists(current));
+    EXPECT_FALSE(FileSystem::FileExists(later));
     EXPECT_TRUE(FileSystem::FileExists(otherGame));
 }
 

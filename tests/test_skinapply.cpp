@@ -1,0 +1,330 @@
+// Applying a skin to the skinned window: positions at two densities, the
+// window centred on an axis whose position is 0, the three shapes read back
+// from the window, the translucency levels, font style words, the settings
+// the window takes from PNT.ini, and the game list's one column.
+#include <gtest/gtest.h>
+
+#include "forms/Forms.h"
+#include "recipes/GameRecipe.h"
+#include "skins/ButtonSkin.h"
+#include "skins/SkinApply.h"
+#include "skins/SkinFile.h"
+#include "skins/SkinnedWindow.h"
+#include "support/FormsTestUtil.h"
+#include "support/FsTestUtil.h"
+#include "support/RecordingGameView.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace mSkinCustomize;
+
+namespace {
+
+// 8 x 6 bitmap.
+const std::string kBmp8x6 = formstest::FromHex(
+    "424d" "c6000000" "00000000" "36000000" "28000000" "08000000" "06000000" "0100" "1800"
+    "00000000" "90000000" "130b0000" "130b0000" "00000000" "00000000" + std::string(8 * 6 * 6, '0'));
+
+const char* kSettings =
+    "[SETUP]\r\nSkin=T\r\nShowAllGames=%SHOWALL%\r\n"
+    "[NATIVEMSG]\r\na=First\r\nb=\r\nc=Second=part\r\nno equals sign here\r\n"
+    "[RESOLUTIONS]\r\n1920x480\r\n[DEFAULTRES]\r\nDefault=1920x480\r\n";
+
+// A skin that names every section the window reads; %GUI% and %PATH% take
+// extra lines of section GUI and PATH_BOX.
+const char* kSkin =
+    "[GUI]\r\nBackColor=4207659\r\nHeight=6000\r\nWidth=9000\r\nTransparency=100\r\n%GUI%"
+    "[LISTVIEW_BOX]\r\nFont=Tahoma\r\nFontSize=8\r\nLeft=240\r\nTop=720\r\nWidth=5000\r\nHeight=3000\r\n"
+    "BackColor=255\r\nFontColor=65280\r\n"
+    "[RESLIST_BOX]\r\nFontSize=8\r\nLeft=5400\r\nTop=720\r\nWidth=1500\r\nHeight=3000\r\nFontColor=16711680\r\n"
+    "[PATH_BOX]\r\nFont=Tahoma\r\nFontSize=10\r\nLeft=1500\r\nTop=4500\r\nWidth=6000\r\nHeight=300\r\n"
+    "BackStyle=1\r\nVisible=1\r\nCaption=where\r\n%PATH%"
+    "[STATUS_BOX]\r\nVisible=0\r\n"
+    "[TITLE]\r\nCaption=Title\r\nVisible=1\r\n"
+    "[OPTIMIZE_BUTTON]\r\nPictureUp=up.bmp\r\nPictureDn=up.bmp\r\nLeft=1500\r\nTop=300\r\nVisible=1\r\n"
+    "Caption=Go\r\nFontSize=8\r\n"
+    "[BROWSE_BUTTON]\r\nVisible=1\r\n"
+    "[SEARCH_BUTTON]\r\nVisible=0\r\n"
+    "[GAMEDETECTIONCOLOURS]\r\nGO_Color=1\r\n";
+
+std::string Replace(std::string text, const std::string& what, const std::string& with)
+{
+    size_t at = text.find(what);
+    if (at != std::string::npos) text.replace(at, what.size(), with);
+    return text;
+}
+
+class SkinApplyTest : public ::testing::Test {
+protected:
+    SkinApplyTest() : appPath_(dir_.Path())
+    {
+        folder_ = dir_.Path() + "\\SKINS\\T\\";
+        fstest::MakeFolder(dir_.Path() + "\\SKINS");
+        fstest::MakeFolder(dir_.Path() + "\\SKINS\\T");
+        fstest::MakeFolder(dir_.Path() + "\\MODS");
+        fstest::WriteBytes(folder_ + "up.bmp", kBmp8x6);
+        WriteSettings("False");
+        WriteSkin("", "");
+        DpiScaleFactor = 1.0f;
+        mOptimize::ShowAllGames = false;
+    }
+    ~SkinApplyTest() override
+    {
+        window_.Unload();
+        DpiScaleFactor = 1.0f;
+        mOptimize::ShowAllGames = false;
+        NativeMessages = {""};
+        for (ButtonSkin& b : ButtonSkins) b = ButtonSkin();
+    }
+    void WriteSettings(const std::string& showAll)
+    {
+        fstest::WriteBytes(dir_.Path() + "\\PNT.ini", Replace(kSettings, "%SHOWALL%", showAll));
+    }
+    void WriteSkin(const std::string& guiLines, const std::string& pathLines)
+    {
+        fstest::WriteBytes(folder_ + "Skin.ini", Replace(Replace(kSkin, "%GUI%", guiLines), "%PATH%", pathLines));
+    }
+    void Apply()
+    {
+        ASSERT_TRUE(window_.Load());
+        ApplySkin(window_, view_, folder_ + "Skin.ini", folder_);
+    }
+
+    formstest::ScopedTempDir dir_;
+    formstest::ScopedAppPath appPath_;
+    std::string folder_;
+    SkinnedWindow window_{"SkinTestWindow"};
+    enginetest::RecordingGameView view_;
+};
+
+struct DensityCase {
+    int dpi;
+    double pathLeft;     // PATH_BOX Left 1500
+    double pathFont;     // FontSize 10
+    double windowWidth;  // GUI Width 9000
+    double buttonLeft;   // button Left 1500, never scaled
+};
+
+TEST_F(SkinApplyTest, PositionsSizesAndFontsFollowTheDensityButButtonsDoNot)
+{
+    for (const DensityCase& c : {DensityCase{96, 1500, 10, 9000, 1500}, DensityCase{120, 1200, 8, 7200, 1500}}) {
+        SCOPED_TRACE(c.dpi);
+        formstest::ScopedDpi dpi(c.dpi);
+        Apply();
+        EXPECT_FLOAT_EQ(DpiScaleFactor, 96.0f / c.dpi);
+        EXPECT_NEAR(window_.PathLbl.Left(), c.pathLeft, 1e-3);
+        EXPECT_NEAR(window_.PathLbl.FontSize(), c.pathFont, 1e-3);
+        EXPECT_NEAR(window_.Width(), c.windowWidth, forms::TwipsPerPixelX());
+        EXPECT_DOUBLE_EQ(window_.BtnImageBox(0).Left(), c.buttonLeft);
+        EXPECT_DOUBLE_EQ(window_.BtnImageBox(0).Top(), 300);
+        // The background covers the window, the drag bar its width.
+        EXPECT_DOUBLE_EQ(window_.BackGroundImage.Width(), window_.Width());
+        EXPECT_DOUBLE_EQ(window_.BackGroundImage.Height(), window_.Height());
+        EXPECT_DOUBLE_EQ(window_.DragFormBar.Width(), window_.Width());
+        window_.Unload();
+    }
+}
+
+TEST_F(SkinApplyTest, AnAxisWhosePositionIsZeroIsCentredOnTheScreen)
+{
+    struct Case {
+        const char* lines;
+        bool centredX, centredY;
+    };
+    for (const Case& c : {Case{"Left=0\r\nTop=300\r\n", true, false}, Case{"", true, true},
+                          Case{"Left=450\r\nTop=600\r\n", false, false}}) {
+        SCOPED_TRACE(c.lines);
+        WriteSkin(c.lines, "");
+        Apply();
+        const double px = forms::TwipsPerPixelX();
+        const double cx = forms::ScreenWidth() / 2 - window_.Width() / 2;
+        const double cy = forms::ScreenHeight() / 2 - window_.Height() / 2;
+        if (c.centredX) EXPECT_NEAR(window_.Left(), cx, px); else EXPECT_NEAR(window_.Left(), 450, px);
+        if (c.centredY) EXPECT_NEAR(window_.Top(), cy, px); else EXPECT_NEAR(window_.Top(), c.centredX ? 300 : 600, px);
+        window_.Unload();
+    }
+}
+
+// The window's region as the system holds it.
+struct Shape {
+    RECT box{};
+    bool topLeftCorner = false;   // pixel (0, 0)
+    bool topMiddle = false;
+    bool leftMiddle = false;
+};
+Shape ShapeOf(HWND w)
+{
+    Shape s;
+    HRGN r = CreateRectRgn(0, 0, 0, 0);
+    if (GetWindowRgn(w, r) != ERROR) {
+        GetRgnBox(r, &s.box);
+        s.topLeftCorner = PtInRegion(r, 0, 0);
+        s.topMiddle = PtInRegion(r, s.box.right / 2, 0);
+        s.leftMiddle = PtInRegion(r, 0, 225);
+    }
+    DeleteObject(r);
+    return s;
+}
+
+TEST_F(SkinApplyTest, WindowStyleWordsGiveTheirShapes)
+{
+    // 9000 x 6000 twips is 600 x 400 pixels at 96 dpi.
+    formstest::ScopedDpi dpi(96);
+    enum Kind { Plain, Round, Ellipse };
+    struct Case {
+        const char* style;
+        Kind kind;
+    };
+    for (const Case& c : {Case{"round rectangle", Round}, Case{"RoundRectangle", Round}, Case{"rectangle", Plain},
+                          Case{"", Plain}, Case{"ellipse", Plain}, Case{"square", Plain}, Case{"ELIPSE", Ellipse}}) {
+        SCOPED_TRACE(c.style);
+        WriteSkin(std::string("WindowStyle=") + c.style + "\r\n", "");
+        HRGN before = WindowRegion;
+        Apply();
+        const Shape s = ShapeOf(window_.hWnd());
+        EXPECT_EQ(EllipticWindow, c.kind == Ellipse);
+        if (c.kind == Ellipse) {
+            EXPECT_EQ(s.box.left, 0);
+            EXPECT_EQ(s.box.top, -158);
+            // Asked for as (0, -158)-(600, 608); like the round rectangle,
+            // the region leaves out its right and bottom boundary pixels.
+            EXPECT_EQ(s.box.right, 599);
+            EXPECT_EQ(s.box.bottom, 607);
+            EXPECT_FALSE(s.topLeftCorner);
+            EXPECT_TRUE(s.leftMiddle);
+            EXPECT_DOUBLE_EQ(EllipseHeightFactor, 1.52);
+            EXPECT_EQ(EllipseTop, -158);
+            EXPECT_EQ(WindowRegion, before);  // the ellipse is not recorded
+        } else {
+            EXPECT_EQ(s.box.left, 0);
+            EXPECT_EQ(s.box.top, 0);
+            // A round rectangle's region leaves out its right and bottom
+            // boundary pixels.
+            const int cut = c.kind == Round ? 1 : 0;
+            EXPECT_EQ(s.box.right, 600 - cut);
+            EXPECT_EQ(s.box.bottom, 400 - cut);
+            EXPECT_EQ(s.topLeftCorner, c.kind == Plain);
+            EXPECT_TRUE(s.topMiddle);
+            // Recorded, but the window's: never read or deleted by the program.
+            EXPECT_NE(WindowRegion, nullptr);
+        }
+        window_.Unload();
+    }
+}
+
+TEST_F(SkinApplyTest, TransparencyPercentGivesAlphaAndANeverInvisibleLevel)
+{
+    ASSERT_TRUE(window_.Load());
+    struct Case {
+        std::int32_t percent, alpha;
+        BYTE level;
+    };
+    for (const Case& c : {Case{0, 0, 10}, Case{3, 8, 10}, Case{5, 13, 13}, Case{10, 26, 26}, Case{30, 76, 76},
+                          Case{50, 128, 128}, Case{70, 178, 178}, Case{90, 230, 230}, Case{100, 255, 255},
+                          Case{120, 306, 255}, Case{-20, -51, 10}}) {
+        SCOPED_TRACE(c.percent);
+        std::int32_t p = c.percent;
+        SetFormTransparency(window_, p);
+        EXPECT_EQ(p, c.alpha);
+        EXPECT_EQ(TransparencyPercent, c.percent);
+        BYTE alpha = 0;
+        DWORD flags = 0;
+        ASSERT_TRUE(GetLayeredWindowAttributes(window_.hWnd(), nullptr, &alpha, &flags));
+        EXPECT_EQ(alpha, c.level);
+    }
+    // Beyond 16 bits the operation ends before it changes anything.
+    std::int32_t huge = 40000;
+    SetFormTransparency(window_, huge);
+    EXPECT_EQ(huge, 40000);
+    EXPECT_EQ(TransparencyPercent, -20);
+}
+
+TEST_F(SkinApplyTest, FontStyleWordsSetOnlyTheirOwnParts)
+{
+    struct Case {
+        const char* word;
+        bool boldBefore, italicBefore, bold, italic;
+    };
+    for (const Case& c : {Case{"italic", true, false, true, true}, Case{"Regular", true, true, false, false},
+                          Case{"bold", false, true, true, true}, Case{"BOLDITALIC", false, false, true, true},
+                          Case{"Bold Italic", false, false, false, false}, Case{"", true, false, true, false}}) {
+        SCOPED_TRACE(c.word);
+        WriteSkin("", std::string("FontStyle=") + c.word + "\r\n");
+        window_.PathLbl.SetFontBold(c.boldBefore);
+        window_.PathLbl.SetFontItalic(c.italicBefore);
+        ApplyControlSkin(window_, window_.PathLbl, folder_ + "Skin.ini", folder_);
+        EXPECT_EQ(window_.PathLbl.Font().Bold, c.bold);
+        EXPECT_EQ(window_.PathLbl.Font().Italic, c.italic);
+    }
+}
+
+TEST_F(SkinApplyTest, LabelsListsAndButtonsTakeTheirSections)
+{
+    Apply();
+    EXPECT_EQ(window_.PathLbl.Caption(), "where");
+    EXPECT_EQ(window_.PathLbl.BackStyle(), forms::OpaqueBack);
+    EXPECT_FALSE(window_.StatusLbl.Visible());
+    EXPECT_EQ(window_.GameList.BackColor(), 255u);
+    EXPECT_EQ(window_.GameList.ForeColor(), 65280u);
+    EXPECT_EQ(window_.BtnLabel(0).Caption(), "Go");
+    EXPECT_EQ(window_.BtnImageBox(0).GetPicture().PixelWidth(), 8);
+    EXPECT_TRUE(BrowseButtonVisible);
+    EXPECT_FALSE(SearchButtonVisible);
+    EXPECT_EQ(mOptimize::GO_Color, 1u);
+    // The resolutions show in the list's own text colour.
+    ASSERT_GE(window_.ResListBox.Count(), 1);
+    EXPECT_EQ(window_.ResListBox.Item(1).ForeColor(), 16711680u);
+    EXPECT_TRUE(IsWindowVisible(window_.hWnd()));
+}
+
+TEST_F(SkinApplyTest, TheGameListHasOneColumnNarrowerThanTheListBy350Twips)
+{
+    formstest::ScopedDpi dpi(96);
+    window_.GameList.AddColumn("Old", 100);
+    Apply();
+    ASSERT_EQ(window_.GameList.ColumnCount(), 1);
+    EXPECT_EQ(window_.GameList.ColumnText(1), "Game List");
+    EXPECT_DOUBLE_EQ(window_.GameList.ColumnWidth(1), 4650);
+}
+
+TEST_F(SkinApplyTest, NativeMessagesAreTheTextsAfterTheFirstEqualsSign)
+{
+    Apply();
+    EXPECT_EQ(NativeMessages, (std::vector<std::string>{"First", "Second"}));
+    fstest::WriteBytes(dir_.Path() + "\\PNT.ini", "[SETUP]\r\nSkin=T\r\n[NATIVEMSG]\r\n");
+    ApplySkin(window_, view_, folder_ + "Skin.ini", folder_);
+    EXPECT_EQ(NativeMessages, (std::vector<std::string>{""}));
+}
+
+TEST_F(SkinApplyTest, ShowAllGamesTakesTruthWordsAndNumbersAndKeepsItsValueOtherwise)
+{
+    struct Case {
+        const char* setting;
+        bool before, after;
+    };
+    for (const Case& c : {Case{"yes", true, true}, Case{"yes", false, false}, Case{"1", false, true},
+                          Case{"TRUE", false, true}, Case{"0", true, false}, Case{"false", true, false},
+                          Case{"", true, true}}) {
+        SCOPED_TRACE(c.setting);
+        WriteSettings(c.setting);
+        mOptimize::ShowAllGames = c.before;
+        Apply();
+        EXPECT_EQ(mOptimize::ShowAllGames, c.after);
+    }
+}
+
+TEST(DpiScaleFactor, IsNinetySixOverTheDensityAndOneWithoutOne)
+{
+    EXPECT_FLOAT_EQ(DpiScaleFactorFor(96), 1.0f);
+    EXPECT_FLOAT_EQ(DpiScaleFactorFor(120), 0.8f);
+    EXPECT_FLOAT_EQ(DpiScaleFactorFor(144), 96.0f / 144.0f);
+    EXPECT_FLOAT_EQ(DpiScaleFactorFor(0), 1.0f);
+    formstest::ScopedDpi dpi(120);
+    EXPECT_FLOAT_EQ(GetDpiScaleFactor(), 0.8f);
+}
+
+}  // namespace
