@@ -5,7 +5,8 @@
 # coordinates, checking pixels of screenshots, files and the process:
 #   the skinned window (background, rounded corners), the demo game's row in
 #   its status colour, the default resolution selected; a resolution click
-#   changes the status; a button shows its pressed then its released picture;
+#   selects that row; a button shows its pressed then its released picture
+#   (How-To, its window; the picked resolution stays selected after it);
 #   a title drag moves the window by the drag; "No" to the close question
 #   changes nothing; a second copy ends without a window; Optimize (Yes,
 #   shortcut note OK) writes the resolution and the shortcut, Restore (Yes)
@@ -33,7 +34,6 @@ back="43,52,64"            # [GUI] BackColor, the background between the panels
 gno="106,180,240"          # GNO_Color: not optimized
 list_x=16 list_y=48 list_w=360 list_h=300
 res_x=392 res_y=48 res_w=112 res_h=300
-status_x=20 status_y=390 status_w=600 status_h=20
 title_x=200 title_y=15     # inside [TITLE]
 btn_x=520 btn_w=104        # every button: its column; tops below
 btn_optimize=48 btn_restore=86 btn_howto=238 btn_close=314
@@ -57,7 +57,11 @@ xvfb_pid="" app_pid="" desktop_set="" failures=0
 say() { echo "mainwindow: $*"; }
 fail() { say "FAILED: $*" >&2; exit 1; }
 ok() { say "ok   $*"; }
-bad() { say "FAIL $*" >&2; failures=$((failures + 1)); }
+bad() {  # keeps the last screenshot as fail-N.png
+    failures=$((failures + 1))
+    [ -f "${last:-}" ] && cp "$last" "$work/fail-$failures.png"
+    say "FAIL $*" >&2
+}
 check() { if [ "$2" = "$3" ]; then ok "$1: $2"; else bad "$1: got $2, expected $3"; fi; }
 
 wine_reg() {
@@ -175,7 +179,7 @@ xdotool mousemove 5 5
 "$wine_run" "$exe" >"$work/program.log" 2>&1 &
 app_pid=$!
 wx="" wy=""
-wait_for 60 window_found || { cat "$work/program.log" >&2; fail "no main window (see $last)"; }
+wait_for 60 window_found || { cat "$work/program.log" >&2; fail "no main window (see fail-$((failures + 1)).png)"; }
 wait_for 10 settled
 shot main
 main=$last
@@ -210,11 +214,13 @@ wait_for 10 settled
 shot full-list
 gno_pixels=$(count_colour "$last" $((wx + list_x)) $((wy + list_y)) $list_w $list_h "$gno")
 if [ "$gno_pixels" -ge 30 ]; then ok "the demo game in the not-optimized colour: $gno_pixels pixels"
-else bad "the demo game in the not-optimized colour: $gno_pixels pixels (see $last)"; fi
+else bad "the demo game in the not-optimized colour: $gno_pixels pixels (see fail-$((failures + 1)).png)"; fi
 click_at 200 200 3
-wait_for 10 window_is "$work/main.png" && ok "the detected list is back as it was" || bad "the list differs after two right clicks (see $last)"
+wait_for 10 window_is "$work/main.png" && ok "the detected list is back as it was" || bad "the list differs after two right clicks (see fail-$((failures + 1)).png)"
 
 # --- a resolution click ------------------------------------------------------
+# It moves the selection and sets the width and height (the status line stays:
+# the click changes no game state); Optimize below shows that they were set.
 click_at $((res_x + 40)) $((res_y + 8))
 first_row() { local t h; read -r t h <<<"$(res_highlight "$sel_focus")"; [ -n "${t:-}" ] && [ "$t" -lt "$default_top" ]; }
 if wait_for 10 first_row; then
@@ -222,26 +228,24 @@ if wait_for 10 first_row; then
     ok "the clicked resolution row is selected (top $first_top)"
     check "the default resolution was the 4th row (3840x1024)" $(((default_top - first_top) / row_h)) 3
 else
-    bad "the clicked resolution row is not selected (see $last)"
+    bad "the clicked resolution row is not selected (see fail-$((failures + 1)).png)"
 fi
 wait_for 10 settled
 shot resolution
 window_crop "$last" "$work/ref.png"
-for f in main ref; do convert "$work/$f.png" -crop "${status_w}x${status_h}+${status_x}+${status_y}" +repage "$work/status-$f.png"; done
-say "status line pixels changed by the resolution click: $(differ "$work/status-main.png" "$work/status-ref.png")"
 
 # --- a button: pressed, then released picture; How-To shows its window -------
 xdotool mousemove $((wx + btn_x + 40)) $((wy + btn_howto + 16)) mousedown 1
-wait_for 10 face_is $btn_howto "$btn_dn" && ok "How-To pressed: its down picture" || bad "How-To pressed: no down picture (see $last)"
+wait_for 10 face_is $btn_howto "$btn_dn" && ok "How-To pressed: its down picture" || bad "How-To pressed: no down picture (see fail-$((failures + 1)).png)"
 xdotool mouseup 1 mousemove 5 5
-wait_for 10 face_is $btn_howto "$btn_up" && ok "How-To released: its up picture" || bad "How-To released: no up picture (see $last)"
+wait_for 10 face_is $btn_howto "$btn_up" && ok "How-To released: its up picture" || bad "How-To released: no up picture (see fail-$((failures + 1)).png)"
 if wait_for 10 box_shown; then
     ok "How-To shows its window"
     shot howto
     xdotool key alt+F4
     wait_for 10 no_box || bad "the How-To window does not close on Alt+F4"
 else
-    bad "How-To shows no window (see $last)"
+    bad "How-To shows no window (see fail-$((failures + 1)).png)"
 fi
 # Back in the window (the list has lost the focus): the resolution picked
 # before is still the selected one.
@@ -252,7 +256,7 @@ kept() {
     [ "${t:-}" = "${first_top:-}" ]
 }
 wait_for 10 kept && ok "after How-To the picked resolution is still selected" \
-    || bad "after How-To the selected resolution row moved (see $last)"
+    || bad "after How-To the selected resolution row moved (see fail-$((failures + 1)).png)"
 wait_for 10 settled
 window_crop "$last" "$work/ref.png"
 
@@ -267,21 +271,29 @@ xdotool mouseup 1 mousemove 5 5
 if wait_for 10 window_at $((x0 + drag_dx)) $((y0 + drag_dy)); then ok "the drag moved the window by $drag_dx,$drag_dy"
 else bad "after a drag by $drag_dx,$drag_dy the window is at ${wx:-?},${wy:-?} (was $x0,$y0; see $last)"
     wait_for 5 window_found; fi
-wait_for 10 window_is "$work/ref.png" && ok "the moved window looks as before" || bad "the moved window differs (see $last)"
+wait_for 10 window_is "$work/ref.png" && ok "the moved window looks as before" || bad "the moved window differs (see fail-$((failures + 1)).png)"
 
 # --- right click on the title, No ---------------------------------------------
+# A box takes the focus from the game list and leaves it on the window
+# itself; so the first No brings that state about, the second must change
+# nothing on the screen.
+answer_no() {  # answer_no what
+    click_at $title_x $title_y 3
+    if wait_for 10 box_shown; then
+        shot close-question
+        xdotool key n
+        wait_for 10 no_box || bad "the close question stays after No"
+    else
+        bad "no close question after a right click on the title (see fail-$((failures + 1)).png)"
+    fi
+    ended "$app_pid" && fail "the program ended after No"
+}
+answer_no
 wait_for 10 settled
 cp "$last" "$work/screen-ref.png"
-click_at $title_x $title_y 3
-if wait_for 10 box_shown; then
-    shot close-question
-    xdotool key n
-    wait_for 10 screen_is "$work/screen-ref.png" && ok "No to the close question changes nothing" \
-        || bad "the screen changed after No to the close question (see $last)"
-else
-    bad "no close question after a right click on the title (see $last)"
-fi
-ended "$app_pid" && fail "the program ended after No"
+answer_no
+wait_for 10 screen_is "$work/screen-ref.png" && ok "No to the close question changes nothing" \
+    || bad "the screen changed after No to the close question (see fail-$((failures + 1)).png)"
 
 # --- a second copy ------------------------------------------------------------
 "$wine_run" "$exe" >"$work/second.log" 2>&1 &
@@ -289,7 +301,7 @@ second_pid=$!
 if wait_for 30 ended "$second_pid"; then ok "a second copy ends"
 else bad "a second copy is still running after 30 s"; stop_app "$second_pid"; fi
 wait_for 10 screen_is "$work/screen-ref.png" && ok "no second window, the screen as before" \
-    || bad "the screen changed after a second copy (see $last)"
+    || bad "the screen changed after a second copy (see fail-$((failures + 1)).png)"
 ended "$app_pid" && fail "the first copy ended with the second"
 
 # --- Optimize at the chosen resolution (the first row), Details, Yes, note OK --
@@ -305,18 +317,18 @@ if wait_for 15 box_shown; then
         xdotool key alt+F4
         wait_for 10 box_at "$kx" "$ky" || bad "the Confirm dialog is not back after Details"
     else
-        bad "Details shows no window (see $last)"
+        bad "Details shows no window (see fail-$((failures + 1)).png)"
     fi
     xdotool mousemove $((kx + yes_dx)) $((ky + buttons_dy)) click 1 mousemove 5 5
     if wait_for 15 box_at_other_place "$kx" "$ky"; then
         shot shortcut-note
         xdotool key Return
     else
-        bad "no shortcut note after Yes (see $last)"
+        bad "no shortcut note after Yes (see fail-$((failures + 1)).png)"
     fi
-    wait_for 15 no_box || bad "a box is still open after the shortcut note (see $last)"
+    wait_for 15 no_box || bad "a box is still open after the shortcut note (see fail-$((failures + 1)).png)"
 else
-    bad "Optimize shows no Confirm dialog (see $last)"
+    bad "Optimize shows no Confirm dialog (see fail-$((failures + 1)).png)"
 fi
 wait_for 10 settled
 shot optimized
@@ -337,9 +349,9 @@ click_at $((btn_x + 40)) $((btn_restore + 16))
 if wait_for 15 box_shown; then
     shot restore-question
     xdotool key y
-    wait_for 15 no_box || bad "a box is still open after Yes to Restore (see $last)"
+    wait_for 15 no_box || bad "a box is still open after Yes to Restore (see fail-$((failures + 1)).png)"
 else
-    bad "Restore asks nothing (see $last)"
+    bad "Restore asks nothing (see fail-$((failures + 1)).png)"
 fi
 wait_for 10 settled
 shot restored
@@ -350,7 +362,7 @@ cmp -s "$game/video.ini" "$work/video.ini.installed" && ok "Restore: video.ini b
 # --- Close ---------------------------------------------------------------------
 click_at $((btn_x + 40)) $((btn_close + 16))
 if wait_for 20 ended "$app_pid"; then ok "the Close button ends the program"; app_pid=""
-else bad "the program still runs 20 s after Close (see $last)"; fi
+else bad "the program still runs 20 s after Close (see fail-$((failures + 1)).png)"; fi
 
 [ "$failures" = 0 ] || fail "$failures check(s) failed; screenshots in $work"
 say "passed"
