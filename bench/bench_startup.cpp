@@ -8,9 +8,11 @@
 //   Pantaro.exe with 100 recipes,
 //   Pantaro.exe with 1,000 recipes,
 // each time measuring from the start of the process until a visible top-level
-// window of that process with the expected caption exists, and closes it
-// again. Prints the medians and the ratios (goal: 1,000 recipes <= 2 x the
-// empty window). The copies and the registry values are removed at the end.
+// window of that process with the expected caption exists (for Pantaro: the
+// one holding the game list, not the splash screen, whose time is printed
+// too), and closes it again. Prints the medians and the ratios (goal: 1,000
+// recipes <= 2 x the empty window). The copies and the registry values are
+// removed at the end (PNT_BENCH_KEEP=1 keeps them).
 //
 //   tools/wine-run.sh <build>/bin/bench_startup.exe [runs]
 //
@@ -19,6 +21,7 @@
 // virtual desktop (wine explorer /desktop=Bench,3840x1024 ...).
 #include <windows.h>
 #include <shellapi.h>
+#include <commctrl.h>
 #include <shlwapi.h>
 
 #include <algorithm>
@@ -172,7 +175,14 @@ bool MakeProgramCopy(const std::string& bin, const std::string& copy, const std:
 struct Search {
     DWORD pid;
     const char* caption;
+    bool listView;
     HWND found;
+    HWND any;  // any visible window with the caption (the splash screen)
+};
+
+struct Start {
+    double first = -1;  // a window with the caption shown
+    double shown = -1;  // the window looked for shown
 };
 
 BOOL CALLBACK FindShown(HWND w, LPARAM lp)
@@ -184,14 +194,19 @@ BOOL CALLBACK FindShown(HWND w, LPARAM lp)
     char text[64] = "";
     GetWindowTextA(w, text, sizeof text);
     if (std::string(text) != s->caption) return TRUE;
+    s->any = w;
+    // The splash screen has the main window's caption too; the main window is
+    // the one that holds the game list.
+    if (s->listView && !FindWindowExA(w, nullptr, WC_LISTVIEWA, nullptr)) return TRUE;
     s->found = w;
     return FALSE;
 }
 
-// Starts the program and answers the seconds until its window is shown, or a
-// negative number when it ends or takes more than a minute without one. The
-// program is closed again (and ended when it does not close) before return.
-double TimeToWindow(const std::string& exe, const std::string& args, const char* caption)
+// Starts the program and answers the seconds until its window is shown (with
+// a list-view child when `listView`), negative when it ends or takes more
+// than a minute without one. The program is closed again (and ended when it
+// does not close) before return.
+Start TimeToWindow(const std::string& exe, const std::string& args, const char* caption, bool listView)
 {
     std::string commandLine = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
     std::string folder = exe.substr(0, exe.find_last_of('\\'));
@@ -200,27 +215,37 @@ double TimeToWindow(const std::string& exe, const std::string& args, const char*
     PROCESS_INFORMATION pi{};
     double start = Now();
     if (!CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi))
-        return -1;
-    Search s{pi.dwProcessId, caption, nullptr};
-    double shown = -1;
+        return {};
+    Search s{pi.dwProcessId, caption, listView, nullptr, nullptr};
+    Start result;
     for (;;) {
         EnumWindows(FindShown, reinterpret_cast<LPARAM>(&s));
+        if (s.any && result.first < 0) result.first = Now() - start;
         if (s.found) {
-            shown = Now() - start;
+            result.shown = Now() - start;
             break;
         }
         if (Now() - start > 60) break;
         // Waiting on the process is the poll's pause, and sees an early end.
         if (WaitForSingleObject(pi.hProcess, 1) == WAIT_OBJECT_0) break;
     }
-    if (s.found) PostMessageA(s.found, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) {
+    // Asked to close until it has ended (a request that comes while the
+    // window is still being set up may be taken by another window).
+    double closing = Now();
+    while (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0 && Now() - closing < 15) {
+        s.found = nullptr;
+        EnumWindows(FindShown, reinterpret_cast<LPARAM>(&s));
+        if (s.found) PostMessageA(s.found, WM_CLOSE, 0, 0);
+        WaitForSingleObject(pi.hProcess, 100);
+    }
+    if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) {
         TerminateProcess(pi.hProcess, 1);
         WaitForSingleObject(pi.hProcess, 15000);
     }
+    if (std::getenv("PNT_BENCH_VERBOSE")) std::printf("  %s closed in %.3f s\n", exe.c_str(), Now() - closing);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    return shown;
+    return result;
 }
 
 double Median(std::vector<double> v)
@@ -262,32 +287,38 @@ int main(int argc, char** argv)
 
     std::string empty = bin + "min_window.exe";
     std::vector<double> times[3];
+    std::vector<double> splash[2];
     bool failed = false;
     // One round first that is not counted: the first start of each program
     // pays for loading it from disk.
     for (int round = 0; round <= runs && !failed; ++round) {
-        double t[3] = {TimeToWindow(empty, kEmptyCaption, kEmptyCaption),
-                       TimeToWindow(programs[0], "", kMainCaption), TimeToWindow(programs[1], "", kMainCaption)};
-        std::printf("%s: empty window %.3f s, 100 recipes %.3f s, 1000 recipes %.3f s\n",
-                    round == 0 ? "first round (not counted)" : ("round " + std::to_string(round)).c_str(), t[0], t[1],
-                    t[2]);
+        Start t[3] = {TimeToWindow(empty, kEmptyCaption, kEmptyCaption, false),
+                      TimeToWindow(programs[0], "", kMainCaption, true),
+                      TimeToWindow(programs[1], "", kMainCaption, true)};
+        std::printf("%s: empty window %.3f s; 100 recipes: splash %.3f s, main window %.3f s; 1000 recipes: "
+                    "splash %.3f s, main window %.3f s\n",
+                    round == 0 ? "first round (not counted)" : ("round " + std::to_string(round)).c_str(), t[0].shown,
+                    t[1].first, t[1].shown, t[2].first, t[2].shown);
         std::fflush(stdout);
         for (int i = 0; i < 3; ++i) {
-            if (t[i] < 0) failed = true;
-            if (round > 0) times[i].push_back(t[i]);
+            if (t[i].shown < 0) failed = true;
+            if (round > 0) times[i].push_back(t[i].shown);
+            if (round > 0 && i > 0) splash[i - 1].push_back(t[i].first);
         }
     }
-    RemoveTree(work);
-    SHDeleteKeyA(HKEY_CURRENT_USER, kBenchKey);
+    if (!std::getenv("PNT_BENCH_KEEP")) {
+        RemoveTree(work);
+        SHDeleteKeyA(HKEY_CURRENT_USER, kBenchKey);
+    }
     if (failed) {
         std::printf("a program ended or took over a minute without showing its window captioned \"%s\"\n",
                     kMainCaption);
         return 1;
     }
     double e = Median(times[0]), a = Median(times[1]), b = Median(times[2]);
-    std::printf("median of %d starts to the window shown: empty window %.3f s, Pantaro with 100 recipes %.3f s, "
-                "with 1000 recipes %.3f s\n",
-                runs, e, a, b);
+    std::printf("median of %d starts to the window shown: empty window %.3f s, Pantaro with 100 recipes %.3f s "
+                "(splash at %.3f s), with 1000 recipes %.3f s (splash at %.3f s)\n",
+                runs, e, a, Median(splash[0]), b, Median(splash[1]));
     std::printf("100 recipes / empty window = %.2f, 1000 recipes / empty window = %.2f (goal <= 2.00)\n", a / e,
                 b / e);
     return 0;
