@@ -102,7 +102,7 @@ cp -f "$recipe" "$work/recipe.txt"
 
 "$wine_run" --prepare "$build" >"$work/prepare.log" 2>&1 || fail "no prefix (see $work/prepare.log)"
 "$src/tools/install-demo.sh" "$prefix" --reset >>"$work/prepare.log" 2>&1 || fail "demo not installed"
-rm -f "$build/winehome/Desktop/"*Ambiview.lnk "$prefix/drive_c/users/"*/Desktop/*Ambiview.lnk 2>/dev/null
+rm -f "$prefix/drive_c/users/"*/Desktop/"$shortcut_name"
 cp "$game/video.ini" "$work/video.ini.installed"
 desktop_set=1
 wine_reg add "$app_key\\Explorer" /v Desktop /d "$desktop_name" /f || fail "cannot set the program's desktop"
