@@ -1,7 +1,8 @@
 // Rewriting a large cfg file the way the engine does (read, choose the
 // method, change the lines, write back through the temporary file), compared
-// with a plain copy of the same file. Goal: a rewrite costs at most five
-// copies.
+// with a plain copy of the same file and with a copy flushed to disk like the
+// rewrite (the fair yardstick for a durable rewrite). Goals: a rewrite costs
+// at most five plain copies and at most 1.5 flushed copies.
 //
 //   bench_cfgrewrite [lines=100000] [rounds=7]
 #include "recipes/CfgFile.h"
@@ -145,6 +146,28 @@ int main(int argc, char** argv)
     auto nothing = [] { return true; };
     const double copyMs = Milliseconds(
         nothing, [&] { return CopyFileA(original.c_str(), copy.c_str(), FALSE) != FALSE; }, rounds);
+    // The copy made durable the way the rewrite is: its data flushed to disk.
+    auto flushedCopy = [&] {
+        if (!CopyFileA(original.c_str(), copy.c_str(), FALSE)) return false;
+        HANDLE f = CreateFileA(copy.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (f == INVALID_HANDLE_VALUE) return false;
+        const bool flushed = FlushFileBuffers(f) != FALSE;
+        return CloseHandle(f) && flushed;
+    };
+    const double flushedCopyMs = Milliseconds(nothing, flushedCopy, rounds);
+    // The disk's speed drifts from one moment to the next: each round times a
+    // flushed copy and a rewrite one after the other, and the ratio is the
+    // median of the rounds' ratios.
+    auto pairedRatio = [&](const std::vector<std::string>& mods) {
+        std::vector<double> ratios;
+        for (int i = 0; i < rounds; ++i) {
+            const double c = Milliseconds(nothing, flushedCopy, 1);
+            const double r = Milliseconds(fresh, [&] { return Rewrite(target, mods); }, 1);
+            ratios.push_back(r / c);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        return ratios[ratios.size() / 2];
+    };
     double stringFirst = 0, lineFirst = 0;
     const double stringOnly = Milliseconds(fresh, [&] { return Rewrite(target, stringMods); }, rounds, &stringFirst);
     const long stringChanged = ChangedLines(original, target);
@@ -156,6 +179,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const double stringPaired = pairedRatio(stringMods), linePaired = pairedRatio(lineMods);
+
     // Where the time of a rewrite goes (medians above, means here).
     Steps stringSteps, lineSteps;
     Milliseconds(fresh, [&] { return Rewrite(target, stringMods, &stringSteps); }, rounds);
@@ -163,10 +188,13 @@ int main(int argc, char** argv)
 
     std::printf("file: %d lines, %zu bytes; median of %d rounds\n", lineCount, bytes.size(), rounds);
     std::printf("plain copy            %8.2f ms\n", copyMs);
-    std::printf("String, 20 mod lines  %8.2f ms  %5.2fx the copy  (first round %.2f ms)\n", stringOnly,
-                stringOnly / copyMs, stringFirst);
-    std::printf("LineNumber, 20 lines  %8.2f ms  %5.2fx the copy  (first round %.2f ms)\n", lineOnly,
-                lineOnly / copyMs, lineFirst);
+    std::printf("flushed copy          %8.2f ms\n", flushedCopyMs);
+    std::printf("String, 20 mod lines  %8.2f ms  %5.2fx the copy  %5.2fx the flushed copy  (first round %.2f ms)\n",
+                stringOnly, stringOnly / copyMs, stringOnly / flushedCopyMs, stringFirst);
+    std::printf("LineNumber, 20 lines  %8.2f ms  %5.2fx the copy  %5.2fx the flushed copy  (first round %.2f ms)\n",
+                lineOnly, lineOnly / copyMs, lineOnly / flushedCopyMs, lineFirst);
+    std::printf("rewrite / flushed copy, round by round (median): String %.2fx, LineNumber %.2fx (goal 1.5x)\n",
+                stringPaired, linePaired);
     for (const auto& [name, st] : {std::pair<const char*, const Steps&>{"String", stringSteps},
                                    std::pair<const char*, const Steps&>{"LineNumber", lineSteps}})
         std::printf("  %-10s read %6.2f  change %6.2f  write back (flushed) %6.2f  free %6.2f ms\n", name,

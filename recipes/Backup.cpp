@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cctype>
+#include <cstring>
 
 namespace mOptimize {
 
@@ -36,6 +37,27 @@ bool AnotherFileClaims(const std::string& path, const std::string& classic)
         if (!SameFileName(full, path) && SameFileName(ClassicBackupPath(full), classic)) return true;
     } while (FindNextFileA(find.get(), &found));
     return false;
+}
+
+// True when name is the full-path backup name of a listed file other than path.
+bool OwnNameOfAnotherListed(const std::vector<CfgFileEntry>& files, const std::string& path, const std::string& name)
+{
+    for (const CfgFileEntry& e : files) {
+        const std::string other = TrimBlanks(e.Path);
+        if (other.empty() || SameFileName(other, path)) continue;
+        if (SameFileName(OwnBackupPath(other), name)) return true;
+    }
+    return false;
+}
+
+// True when name is the full-path backup name of a file that exists (other
+// than path): config.ini.original while config.ini is there.
+bool OwnNameOfExistingFile(const std::string& path, const std::string& name)
+{
+    static const std::string kTail = ".original";
+    if (name.size() <= kTail.size() || !SameFileName(name.substr(name.size() - kTail.size()), kTail)) return false;
+    const std::string owner = name.substr(0, name.size() - kTail.size());
+    return !SameFileName(owner, path) && FileSystem::FileExists(owner);
 }
 
 } // namespace
@@ -87,6 +109,8 @@ std::string CfgBackupPath(const std::vector<CfgFileEntry>& files, std::size_t in
     if (FileSystem::FileExists(own)) return own;
 
     const std::string classic = ClassicBackupPath(files[index].Path);
+    // Another listed file's own name is never anyone's classic name.
+    if (OwnNameOfAnotherListed(files, path, classic)) return own;
     for (std::size_t i = 0; i < index; ++i) {
         if (TrimBlanks(files[i].Path).empty()) continue;
         // An earlier file with a backup of its own does not hold the classic name.
@@ -105,7 +129,126 @@ std::string CfgBackupPath(const std::vector<CfgFileEntry>& files, const std::str
     }
     const std::string own = OwnBackupPath(path);
     if (FileSystem::FileExists(own)) return own;
-    return ClassicBackupPath(path);
+    const std::string classic = ClassicBackupPath(path);
+    if (OwnNameOfAnotherListed(files, wanted, classic)) return own;
+    return classic;
+}
+
+std::string SharedBackupClaimant(const std::vector<CfgFileEntry>& files, std::size_t index)
+{
+    if (index >= files.size()) return std::string();
+    const std::string path = TrimBlanks(files[index].Path);
+    if (path.empty()) return std::string();
+    // The existing backup this file could claim, whatever list position
+    // would make of it: its own, else its classic one (unless that is
+    // another listed file's own name).
+    std::string backup = OwnBackupPath(path);
+    if (!FileSystem::FileExists(backup)) {
+        backup = ClassicBackupPath(files[index].Path);
+        if (!FileSystem::FileExists(backup) || OwnNameOfAnotherListed(files, path, backup)) return std::string();
+    }
+    for (const CfgFileEntry& e : files) {
+        const std::string other = TrimBlanks(e.Path);
+        if (other.empty() || SameFileName(other, path)) continue;
+        // A file whose classic name this is and that has no backup of its
+        // own may be the one it was made for: list order cannot tell.
+        if (SameFileName(ClassicBackupPath(other), backup) && !FileSystem::FileExists(OwnBackupPath(other)))
+            return other;
+    }
+    return std::string();
+}
+
+bool MakeCfgBackup(const std::string& source, const std::string& backup, const FileSystem::Digest& expected,
+                   BackupError* error)
+{
+    auto fail = [&](DWORD code, const char* what) {
+        if (error) {
+            error->code = code;
+            error->what = what;
+        }
+        return false;
+    };
+    // A name of our own beside the backup, so the final move is a rename in
+    // one folder and never lands on a game's file.
+    FileSystem::FlushedFileWriter reserved(FileSystem::FlushedFileWriter::NewIn{FileSystem::FolderOf(backup)});
+    if (!reserved.IsOpen() || !reserved.Finish())
+        return fail(reserved.Error(), "a temporary file for it could not be created");
+    const std::string temp = reserved.Path();
+    struct RemoveUnlessMoved {
+        const std::string& path;
+        bool moved = false;
+        ~RemoveUnlessMoved()
+        {
+            if (moved) return;
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(path.c_str());
+        }
+    } cleanup{temp};
+
+    SetLastError(0);
+    if (!CopyFileA(source.c_str(), temp.c_str(), FALSE)) return fail(GetLastError(), "the copy failed");
+    // The copy carries the file's attributes; a read-only copy could not be
+    // flushed, and the restore clears them anyway.
+    SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (const DWORD code = FileSystem::FlushFileToDisk(temp)) return fail(code, "the copy could not be flushed to disk");
+    const std::optional<FileSystem::Digest> copied = FileSystem::DigestOfFile(temp);
+    if (!copied) return fail(GetLastError(), "the copy could not be read back");
+    if (*copied != expected) return fail(0, "the copy differs from the file (it changed while it was copied)");
+    if (const DWORD code = FileSystem::MoveToNewName(temp, backup)) return fail(code, "the copy could not be renamed");
+    cleanup.moved = true;
+    if (error) *error = BackupError{};
+    return true;
+}
+
+namespace {
+constexpr char kCreatedTag[] = "Pantaro created this file";
+}
+
+std::string CreatedRecordPath(const std::string& path)
+{
+    const std::string trimmed = TrimBlanks(path);
+    return trimmed.empty() ? std::string() : trimmed + ".created.original";
+}
+
+bool WriteCreatedRecord(const std::string& path, const FileSystem::Digest& content)
+{
+    char text[128];
+    wsprintfA(text, "%s\r\nsize=%08lX%08lX\r\ndigest=%08lX%08lX\r\n", kCreatedTag,
+              static_cast<unsigned long>(content.Size() >> 32), static_cast<unsigned long>(content.Size()),
+              static_cast<unsigned long>(content.Value() >> 32), static_cast<unsigned long>(content.Value()));
+    const std::string record = CreatedRecordPath(path);
+    return !record.empty() && FileSystem::WriteFileAtomic(record, text);
+}
+
+std::optional<CreatedRecord> ReadCreatedRecord(const std::string& path)
+{
+    const std::string recordPath = CreatedRecordPath(path);
+    if (recordPath.empty() || !FileSystem::FileExists(recordPath)) return std::nullopt;
+    const std::optional<std::string> text = FileSystem::ReadFileBytes(recordPath);
+    if (!text || text->size() > 4096 || text->compare(0, sizeof kCreatedTag - 1, kCreatedTag) != 0) return std::nullopt;
+    auto field = [&](const char* name, std::uint64_t& out) {
+        const size_t at = text->find(name);
+        if (at == std::string::npos) return false;
+        const size_t from = at + std::strlen(name);
+        if (from + 16 > text->size()) return false;
+        out = 0;
+        for (size_t i = from; i < from + 16; ++i) {
+            const char c = (*text)[i];
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+            out = out * 16 + static_cast<std::uint64_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                                                                                                   : (c | 0x20) - 'a' + 10);
+        }
+        return true;
+    };
+    CreatedRecord record;
+    if (!field("size=", record.size) || !field("digest=", record.value)) return std::nullopt;
+    return record;
+}
+
+bool MatchesCreatedRecord(const std::string& path, const CreatedRecord& record)
+{
+    const std::optional<FileSystem::Digest> now = FileSystem::DigestOfFile(path);
+    return now && now->Size() == record.size && now->Value() == record.value;
 }
 
 std::string NewCfgBackupPath(const std::vector<CfgFileEntry>& files, std::size_t index)
@@ -114,7 +257,8 @@ std::string NewCfgBackupPath(const std::vector<CfgFileEntry>& files, std::size_t
     if (found.empty() || FileSystem::FileExists(found)) return found;
     const std::string classic = ClassicBackupPath(files[index].Path);
     if (!SameFileName(found, classic)) return found;
-    if (AnotherFileClaims(TrimBlanks(files[index].Path), classic)) return OwnBackupPath(files[index].Path);
+    const std::string path = TrimBlanks(files[index].Path);
+    if (AnotherFileClaims(path, classic) || OwnNameOfExistingFile(path, classic)) return OwnBackupPath(path);
     return classic;
 }
 

@@ -20,15 +20,27 @@
 //   folder claims it; otherwise the full-path name. The recipe's list can
 //   change between runs (wildcard entries follow the folder), so list
 //   position alone must not decide who owns a new backup.
+// - A name that is the full-path backup name of another listed file
+//   (config.ini.original for config.ini) is never a classic name for anyone
+//   (config.ini.bak), nor is a new backup given a name another file of the
+//   folder claims: no name is ever given to two files.
+// - An existing classic backup that two listed files claim, neither with a
+//   backup of its own, cannot be told apart: both files are refused by
+//   optimize and restore (SharedBackupClaimant), and the user is told.
 // The same file listed twice (same path, any letter case) gets the same
 // backup as its first listing: it is one file.
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "recipes/GameRecipe.h"
+#include "services/FileSystem.h"
 
 namespace mOptimize {
 
@@ -59,8 +71,40 @@ std::string CfgBackupPath(const std::vector<CfgFileEntry>& files, const std::str
 // folder, at backup time only). "" as for CfgBackupPath.
 std::string NewCfgBackupPath(const std::vector<CfgFileEntry>& files, std::size_t index);
 
+// The other listed file that claims the existing backup files[index] would
+// use, so that the backup cannot be told to be either file's; "" when the
+// backup is files[index]'s alone (or none exists).
+std::string SharedBackupClaimant(const std::vector<CfgFileEntry>& files, std::size_t index);
+
+// Makes the backup of source at backup, complete before it counts: the copy
+// goes to a new file of a unique name in the backup's folder, is flushed to
+// disk and checked against expected (the bytes the method will work from),
+// and only then takes the backup's name (never replacing a file there). On
+// failure nothing is left behind, the answer is false and error says why.
+struct BackupError {
+    DWORD code = 0;
+    std::string what;
+};
+bool MakeCfgBackup(const std::string& source, const std::string& backup, const FileSystem::Digest& expected,
+                   BackupError* error);
+
+// The record of a configuration file that the optimize created (it did not
+// exist): beside the file, named after it, holding the size and digest of
+// the content the optimize left, so that Restore can delete the file when it
+// is still as it was left.
+std::string CreatedRecordPath(const std::string& path);
+bool WriteCreatedRecord(const std::string& path, const FileSystem::Digest& content);
+// The recorded content; std::nullopt when there is no readable record.
+struct CreatedRecord {
+    std::uint64_t size = 0;
+    std::uint64_t value = 0;
+};
+std::optional<CreatedRecord> ReadCreatedRecord(const std::string& path);
+// True when the file's content is the recorded one.
+bool MatchesCreatedRecord(const std::string& path, const CreatedRecord& record);
+
 // True for the program's own files beside configuration files: backups
-// ("...original") and the rewrites' temporary files ("Mod_Cfg.tmp",
+// ("...original", the created-file records too) and the rewrites' temporary files ("Mod_Cfg.tmp",
 // "pnt<hex>.tmp"). They never count as configuration files.
 bool IsProgramOwnFileName(const std::string& name);
 

@@ -294,20 +294,18 @@ CfgLines ReadCfgFileLines(const std::string& path, std::string& lineEnding, std:
 bool WriteCfgFileLines(const std::string& path, const CfgLines& lines, CfgWriteError* error)
 {
     const std::string full = FullPathOf(path);
-    const std::string temp = FileSystem::FolderOf(full) + kCfgTempFileName;
-    if (FileSystem::SameFileName(temp, full))
-        return Fail(error, ERROR_INVALID_NAME, "the file has the name of the temporary rewrite file");
 
     SetLastError(0);
     DWORD oldAttributes = GetFileAttributesA(full.c_str());
     if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return Fail(error, ERROR_DIRECTORY, "the path names a folder");
 
-    // A temporary file left by an earlier run is overwritten, whatever its
-    // attributes.
-    SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-    FileSystem::FlushedFileWriter out(temp);
+    // A name no file has, made new: a fixed name would truncate a game's own
+    // file of that name, and another copy of the program could refill it
+    // between its close and the replace.
+    FileSystem::FlushedFileWriter out(FileSystem::FlushedFileWriter::NewIn{FileSystem::FolderOf(full)});
     if (!out.IsOpen()) return Fail(error, out.Error(), "the temporary file could not be created");
+    const std::string temp = out.Path();
 
     // Unchanged lines go out straight from the buffer they were read into.
     lines.ForEachPiece([&](const char* data, size_t size) { out.Write(data, size); });

@@ -27,8 +27,9 @@ namespace mOptimize {
 // explicitly and the engine never asks for it.
 constexpr std::int16_t kCfgKeepAllBytes = 256;
 
-// Name of the temporary file a rewrite goes through, in the cfg file's own
-// folder. Wildcard listings of cfg files leave it out.
+// The fixed temporary name earlier versions rewrote through; wildcard
+// listings of cfg files still leave it out. Rewrites now go through a new
+// file of a unique name ("pnt<hex>.tmp", FileSystem::FlushedFileWriter::NewIn).
 constexpr const char kCfgTempFileName[] = "Mod_Cfg.tmp";
 
 // What the reader found. Callers run a line method and WriteCfgFileLines
@@ -65,8 +66,9 @@ struct CfgWriteError {
 };
 
 // Replaces the file's content with the lines joined as they are. The bytes
-// go to kCfgTempFileName in the file's own folder, are flushed, and the
-// temporary file is moved over the file in one step (replace, write-through).
+// go to a new temporary file of a unique name in the file's own folder, are
+// flushed, and the temporary file replaces the file in one step (ReplaceFileA,
+// which keeps the file's identity, with a write-through rename as fallback).
 // The cfg file's attributes are set to archive only first (read-only, hidden
 // and system cleared), so a read-only file is rewritten and the new file has
 // the attributes of a newly created file. On any failure the original file

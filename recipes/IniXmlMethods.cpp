@@ -446,10 +446,16 @@ ModFailures ModifyByXML(const std::string& path, const std::vector<std::string>&
             failures.push_back(mod + ": the file is read-only and was not saved");
             continue;
         }
-        const std::string temp = FileSystem::FolderOf(path) + kCfgTempFileName;
+        // A new file of a unique name (never a game's own file), flushed
+        // before it replaces the file.
+        FileSystem::FlushedFileWriter reserved(FileSystem::FlushedFileWriter::NewIn{FileSystem::FolderOf(path)});
+        if (!reserved.IsOpen() || !reserved.Finish()) {
+            failures.push_back(mod + ": the file could not be saved");
+            continue;
+        }
+        const std::string temp = reserved.Path();
         VariantText target(temp);
-        SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (FAILED(doc->save(target.get()))) {
+        if (FAILED(doc->save(target.get())) || FileSystem::FlushFileToDisk(temp) != ERROR_SUCCESS) {
             DeleteFileA(temp.c_str());
             failures.push_back(mod + ": the file could not be saved");
             continue;

@@ -117,7 +117,7 @@ public:
         for (size_t k = 0; k < keys_.size(); ++k) {
             if (keys_[k].empty()) continue;
             const std::uint64_t prefix = Prefix(keys_[k].data());
-            size_t slot = Slot(prefix);
+            size_t slot = Slot(Mix(prefix));
             while (slots_[slot] >= 0 && groups_[static_cast<size_t>(slots_[slot])].prefix != prefix)
                 slot = (slot + 1) & (slots_.size() - 1);
             if (slots_[slot] < 0) {
@@ -125,6 +125,8 @@ public:
                 groups_.push_back(Group{prefix, {}});
             }
             groups_[static_cast<size_t>(slots_[slot])].keys.push_back(k);
+            const std::uint32_t mixed = Mix(prefix);
+            maybe_[mixed >> (32 - kFilterBits) >> 5] |= 1u << ((mixed >> (32 - kFilterBits)) & 31);
         }
     }
 
@@ -145,7 +147,12 @@ public:
         } else {
             prefix = Prefix(line.data() + p);
         }
-        for (size_t slot = Slot(prefix); slots_[slot] >= 0; slot = (slot + 1) & (slots_.size() - 1)) {
+        // Nearly every position fails the filter: one bit of a table small
+        // enough for the first-level cache, before the probe of the table.
+        const std::uint32_t mixed = Mix(prefix);
+        const std::uint32_t bit = mixed >> (32 - kFilterBits);
+        if (!(maybe_[bit >> 5] & (1u << (bit & 31)))) return;
+        for (size_t slot = Slot(mixed); slots_[slot] >= 0; slot = (slot + 1) & (slots_.size() - 1)) {
             const Group& group = groups_[static_cast<size_t>(slots_[slot])];
             if (group.prefix != prefix) continue;
             for (size_t k : group.keys)
@@ -167,12 +174,15 @@ private:
             prefix |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
         return prefix;
     }
-    size_t Slot(std::uint64_t prefix) const
+    static std::uint32_t Mix(std::uint64_t prefix)
     {
         const std::uint32_t mixed = static_cast<std::uint32_t>(prefix) * 0x9E3779B1u ^
                                     static_cast<std::uint32_t>(prefix >> 32) * 0x85EBCA77u;
-        return (mixed ^ (mixed >> 15)) & (slots_.size() - 1);
+        return mixed ^ (mixed >> 15);
     }
+    size_t Slot(std::uint32_t mixed) const { return mixed & (slots_.size() - 1); }
+
+    static constexpr unsigned kFilterBits = 15;  // 4 KB of bits
 
     const std::vector<std::string>& keys_;
     size_t prefixLength_;
@@ -181,6 +191,7 @@ private:
     std::vector<unsigned char> firstBytes_;
     std::vector<int> slots_;
     std::vector<Group> groups_;
+    std::uint32_t maybe_[(1u << kFilterBits) / 32] = {};
 };
 
 // The processor's SSE2 instructions (every x86 processor since 2003) let a
@@ -240,6 +251,37 @@ __attribute__((target("sse2"))) void ScanLinesFast(const CfgLines& lines, const 
             continue;
         }
         const char* data = text.data();
+        if (n <= 32) {
+            // Most lines: two loads (the second ends at the line's end and
+            // may overlap the first) give 32-bit masks of the whole line.
+            const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+            const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + n - 16));
+            const unsigned shift = static_cast<unsigned>(n - 16);
+            const std::uint32_t eq =
+                static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x0, equalsSign))) |
+                (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x1, equalsSign))) << shift);
+            const std::uint32_t sp =
+                static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x0, blankSign))) |
+                (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x1, blankSign))) << shift);
+            int k = kSeparatorOther;
+            if (eq & (sp << 1) & (sp >> 1)) k = kSeparatorSpacedEquals;
+            else if (eq) k = kSeparatorEquals;
+            else if (sp) k = kSeparatorBlank;
+            ++counts[k];
+            if (firstCount == 0) continue;
+            __m128i c0 = _mm_cmpeq_epi8(x0, first[0]), c1 = _mm_cmpeq_epi8(x1, first[0]);
+            for (size_t f = 1; f < firstCount; ++f) {
+                c0 = _mm_or_si128(c0, _mm_cmpeq_epi8(x0, first[f]));
+                c1 = _mm_or_si128(c1, _mm_cmpeq_epi8(x1, first[f]));
+            }
+            std::uint32_t cand = static_cast<std::uint32_t>(_mm_movemask_epi8(c0)) |
+                                 (static_cast<std::uint32_t>(_mm_movemask_epi8(c1)) << shift);
+            for (; cand != 0; cand &= cand - 1) {
+                const size_t at = static_cast<size_t>(__builtin_ctz(cand));
+                index.KeysAt(text, at, [&](size_t key) { found(key, line, at); });
+            }
+            continue;
+        }
         bool equals = false, blank = false, spaced = false;
         for (size_t i = 0; i < n; i += 16) {
             // The last block ends at the line's end and overlaps the one
@@ -251,13 +293,16 @@ __attribute__((target("sse2"))) void ScanLinesFast(const CfgLines& lines, const 
                 valid = 0xFFFFu & ~((1u << (i - base)) - 1);
             }
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base));
-            unsigned eq = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, equalsSign))) & valid;
-            if (!blank && (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, blankSign))) & valid) != 0)
-                blank = true;
+            const unsigned eq = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, equalsSign))) & valid;
+            const unsigned sp = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, blankSign)));
+            blank = blank || (sp & valid) != 0;
             if (eq != 0) {
                 equals = true;
-                for (; eq != 0 && !spaced; eq &= eq - 1) {
-                    const size_t at = base + static_cast<size_t>(__builtin_ctz(eq));
+                // " = " inside the block from the bits; an "=" at either edge
+                // of the block looks at its neighbours in the line.
+                if (eq & (sp << 1) & (sp >> 1)) spaced = true;
+                for (unsigned edge = eq & 0x8001u; edge != 0 && !spaced; edge &= edge - 1) {
+                    const size_t at = base + static_cast<size_t>(__builtin_ctz(edge));
                     if (at > 0 && at + 1 < n && data[at - 1] == ' ' && data[at + 1] == ' ') spaced = true;
                 }
             }

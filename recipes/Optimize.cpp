@@ -8,6 +8,8 @@
 // takes a half-done optimize for a done one.
 #include "recipes/Optimize.h"
 
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,10 @@ cPrivateProfile& EngineProfile() {
 
 std::string ErrorSuffix(DWORD code) { return code ? " (" + pnt::SystemErrorText(code) + ")" : std::string(); }
 
-// True when the file at path holds exactly the given bytes.
-bool HoldsBytes(const std::string& path, const std::string& bytes) {
-    std::optional<std::string> held = FileSystem::ReadFileBytes(path);
-    return held && *held == bytes;
+FileSystem::Digest DigestOf(const CfgLines& lines) {
+    FileSystem::Digest digest;
+    lines.ForEachPiece([&](const char* data, size_t size) { digest.Add(data, size); });
+    return digest;
 }
 
 struct FileOutcome {
@@ -55,15 +57,56 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
     const CfgFileEntry& entry = files[index];
     const std::string& path = entry.Path;
     if (path.empty()) return outcome;  // the blank entry of a recipe without files
+
+    const std::string backup = NewCfgBackupPath(files, index);
+    const std::string claimant = SharedBackupClaimant(files, index);
+    if (!claimant.empty()) {
+        problems.push_back(path + " was left unchanged: its backup " + backup + " may be that of " + claimant +
+                           " (both files claim it and neither has a backup of its own).");
+        return outcome;
+    }
     const bool existed = FileSystem::FileExists(path);
+    if (existed) {
+        // Checked before anything is copied or read: the engine holds a file
+        // a few times over while it works on it.
+        std::optional<std::uint64_t> size = FileSystem::FileSize(path);
+        if (size && *size > kMaxCfgFileBytes) {
+            problems.push_back(path + " was left unchanged: it is larger than " +
+                               std::to_string(kMaxCfgFileBytes >> 20) + " MB, more than a configuration file holds.");
+            return outcome;
+        }
+    }
+
+    // A file the optimize creates is recorded before it exists, so that the
+    // restore can take it away again; one an earlier optimize created and
+    // that is still as it was left stays the program's (no backup of it).
+    bool created = false;
+    if (!existed) {
+        if (!WriteCreatedRecord(path, FileSystem::Digest())) {
+            problems.push_back(path + " was not created: the record of it (" + CreatedRecordPath(path) +
+                               ") could not be written" + ErrorSuffix(GetLastError()) + ".");
+            return outcome;
+        }
+        created = true;
+    } else if (std::optional<CreatedRecord> record = ReadCreatedRecord(path)) {
+        if (MatchesCreatedRecord(path, *record))
+            created = true;
+        else
+            FileSystem::DeleteFile(CreatedRecordPath(path));  // changed since: the file is the user's now
+    }
 
     CfgReadState state = CfgReadState::Read;
     DWORD readError = 0;
     CfgLines lines = ReadCfgFileLines(path, lineEnding, kCfgKeepAllBytes, &state, &readError);
+    if (!existed && state != CfgReadState::Created) {
+        FileSystem::DeleteFile(CreatedRecordPath(path));
+        created = false;
+    }
     // The lines keep every byte, so they are the file as it was.
-    const std::optional<std::string> before =
-        existed && (state == CfgReadState::Read || state == CfgReadState::Utf16) ? std::optional<std::string>(lines.Joined())
-                                                                                 : std::nullopt;
+    const std::optional<FileSystem::Digest> before =
+        existed && (state == CfgReadState::Read || state == CfgReadState::Utf16)
+            ? std::optional<FileSystem::Digest>(DigestOf(lines))
+            : std::nullopt;
     const std::string method = GetModificationMethod(entry.Mods);
     // The line methods work on 8-bit lines and would corrupt a UTF-16 file;
     // the INI writer and the XML document read and write UTF-16 themselves.
@@ -86,16 +129,12 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
     }
 
     bool madeBackup = false;
-    const std::string backup = NewCfgBackupPath(files, index);
-    if (existed && !backup.empty() && !FileSystem::FileExists(backup)) {
-        SetLastError(0);
-        bool copied = FileSystem::CopyFile(path, backup, false);
-        DWORD err = GetLastError();
+    if (existed && !created && !backup.empty() && !FileSystem::FileExists(backup)) {
         // The backup must hold the bytes the method is about to work from.
-        if (!copied || !HoldsBytes(backup, *before)) {
-            if (copied) FileSystem::DeleteFile(backup);  // an incomplete copy is no backup
-            problems.push_back(path + " was left unchanged: its backup " + backup + " could not be made" +
-                               ErrorSuffix(copied ? 0 : err) + ".");
+        BackupError err;
+        if (!MakeCfgBackup(path, backup, *before, &err)) {
+            problems.push_back(path + " was left unchanged: its backup " + backup + " could not be made: " + err.what +
+                               ErrorSuffix(err.code) + ".");
             return outcome;
         }
         madeBackup = true;
@@ -135,19 +174,44 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
         ModifyByInvalidXML(lines, path, entry.Mods);
         writeLines(lines);
     }
+    lines.clear();
 
-    std::optional<std::string> after = FileSystem::ReadFileBytes(path);
+    std::optional<FileSystem::Digest> after = FileSystem::DigestOfFile(path);
     // A missing file is created empty by the reader whatever the method then
     // does, so only content in it counts as a change.
-    outcome.changed = after && (before ? *after != *before : !after->empty());
+    outcome.changed = after && (before ? *after != *before : after->Size() != 0);
     // A backup made for a change that did not happen would tell the status
     // the game is optimized; it holds the file's unchanged bytes (checked
     // when it was made), so nothing is lost.
     if (madeBackup && failed && after && !outcome.changed) FileSystem::DeleteFile(backup);
+    if (created && after) {
+        if (!existed && after->Size() == 0) {
+            // Nothing was put in the file the reader created: the folder is
+            // left as it was (no empty files named after stray lines).
+            FileSystem::SetAttributes(path, FileSystem::AttrNormal);
+            if (FileSystem::DeleteFile(path)) FileSystem::DeleteFile(CreatedRecordPath(path));
+            outcome.processed = false;
+        } else if (!WriteCreatedRecord(path, *after)) {
+            problems.push_back(path + " was created, but its record " + CreatedRecordPath(path) +
+                               " could not be updated: the restore will keep the file.");
+        }
+    }
     return outcome;
 }
 
 }  // namespace
+
+std::string CurrentExceptionText() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return "there was not enough memory";
+    } catch (const std::exception& e) {
+        return std::string("it failed: ") + e.what();
+    } catch (...) {
+        return "it failed";
+    }
+}
 
 RunOutcome OptimizeGame(GameView& view, bool confirmed) {
     RunOutcome outcome;
@@ -160,42 +224,52 @@ RunOutcome OptimizeGame(GameView& view, bool confirmed) {
     std::string lineEnding;  // kept from file to file within the run
 
     for (size_t i = 0; i < game.CfgFiles.size(); ++i) {
-        FileOutcome o = OptimizeFile(game.CfgFiles, i, lineEnding, problems);
-        processed[i] = o.processed;
-        anyChange = anyChange || o.changed;
+        RunStep(problems, "The work on " + game.CfgFiles[i].Path, [&] {
+            FileOutcome o = OptimizeFile(game.CfgFiles, i, lineEnding, problems);
+            processed[i] = o.processed;
+            anyChange = anyChange || o.changed;
+        });
     }
 
     if (!game.RegistryLines.empty() && !game.RegistryLines.front().empty()) {
-        RegistryRunResult r = BackupOrRestoreRegistry(false);
-        problems.insert(problems.end(), r.problems.begin(), r.problems.end());
-        anyChange = anyChange || r.valuesWritten > 0;
+        RunStep(problems, "The registry step", [&] {
+            RegistryRunResult r = BackupOrRestoreRegistry(false);
+            problems.insert(problems.end(), r.problems.begin(), r.problems.end());
+            anyChange = anyChange || r.valuesWritten > 0;
+        });
     }
 
-    if (game.ForceModFilesToReadOnly) {
-        for (size_t i = 0; i < game.CfgFiles.size(); ++i) {
-            // A file left alone (locked, unreadable, no backup, UTF-16 for a
-            // line method) keeps its attributes: it was not optimized.
-            if (!processed[i]) continue;
-            const std::string& path = game.CfgFiles[i].Path;
-            std::optional<unsigned long> attrs = FileSystem::GetAttributes(path);
-            if (!attrs || (*attrs & FileSystem::AttrDirectory)) continue;
-            if (!(*attrs & FileSystem::AttrReadOnly)) FileSystem::SetAttributes(path, *attrs | FileSystem::AttrReadOnly);
+    RunStep(problems, "Making the files read-only", [&] {
+        if (game.ForceModFilesToReadOnly) {
+            for (size_t i = 0; i < game.CfgFiles.size(); ++i) {
+                // A file left alone (locked, unreadable, no backup, UTF-16 for a
+                // line method) keeps its attributes: it was not optimized.
+                if (!processed[i]) continue;
+                const std::string& path = game.CfgFiles[i].Path;
+                std::optional<unsigned long> attrs = FileSystem::GetAttributes(path);
+                if (!attrs || (*attrs & FileSystem::AttrDirectory)) continue;
+                if (!(*attrs & FileSystem::AttrReadOnly)) FileSystem::SetAttributes(path, *attrs | FileSystem::AttrReadOnly);
+            }
         }
-    }
+    });
 
-    if (std::optional<std::string> res = view.SelectedResolution())
-        EngineProfile().SetIniStringValue(RecipeFilePath(game.GameName), "GAMERES", "RES", *res);
+    RunStep(problems, "Recording the resolution in the recipe", [&] {
+        if (std::optional<std::string> res = view.SelectedResolution())
+            EngineProfile().SetIniStringValue(RecipeFilePath(game.GameName), "GAMERES", "RES", *res);
+    });
 
-    mFunctions::CreateDesktopShortcut();
+    RunStep(problems, "The desktop shortcut", [&] { mFunctions::CreateDesktopShortcut(); });
 
-    forms::ListView& list = view.GameListView();
-    if (anyChange) {
-        if (forms::ListItem* item = list.SelectedItem()) item->SetForeColor(GO_Color);
-        view.SetStatusLine(GO_Color, StatusTextOptimized);
-    } else if (int selected = list.SelectedIndex()) {
-        // Nothing was changed: show the state the game is really in.
-        UpdateGameStatus(view, static_cast<std::int16_t>(selected));
-    }
+    RunStep(problems, "Showing the new status", [&] {
+        forms::ListView& list = view.GameListView();
+        if (anyChange) {
+            if (forms::ListItem* item = list.SelectedItem()) item->SetForeColor(GO_Color);
+            view.SetStatusLine(GO_Color, StatusTextOptimized);
+        } else if (int selected = list.SelectedIndex()) {
+            // Nothing was changed: show the state the game is really in.
+            UpdateGameStatus(view, static_cast<std::int16_t>(selected));
+        }
+    });
 
     outcome.changed = anyChange;
     ReportProblems(anyChange ? "The game was optimized only in part:" : "The game was not optimized:", problems);

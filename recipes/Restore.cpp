@@ -9,6 +9,7 @@
 #include "recipes/Backup.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/Messages.h"
+#include "recipes/Optimize.h"
 #include "recipes/RecipeReader.h"
 #include "recipes/RegistryMods.h"
 #include "recipes/Shortcut.h"
@@ -41,6 +42,34 @@ std::string RestoreFile(const std::string& path, const std::string& backup) {
     return "it could not be replaced by its backup (" + pnt::SystemErrorText(err) + ")";
 }
 
+// Takes away a file the optimize created when it is still as the optimize
+// left it; a file changed since is kept and named. "" when nothing is to be
+// told.
+std::string RemoveCreatedFile(const std::string& path, bool& removed) {
+    const std::optional<CreatedRecord> record = ReadCreatedRecord(path);
+    const std::string recordPath = CreatedRecordPath(path);
+    if (!record) return std::string();
+    if (!FileSystem::FileExists(path)) {
+        FileSystem::DeleteFile(recordPath);
+        return std::string();
+    }
+    if (!MatchesCreatedRecord(path, *record)) {
+        FileSystem::DeleteFile(recordPath);
+        return path + " was kept: the optimize created it, but it has changed since.";
+    }
+    std::optional<unsigned long> attrs = FileSystem::GetAttributes(path);
+    FileSystem::SetAttributes(path, FileSystem::AttrArchive);
+    SetLastError(0);
+    if (!FileSystem::DeleteFile(path)) {
+        const DWORD err = GetLastError();
+        if (attrs) FileSystem::SetAttributes(path, *attrs);
+        return path + " (created by the optimize) could not be deleted (" + pnt::SystemErrorText(err) + ").";
+    }
+    FileSystem::DeleteFile(recordPath);
+    removed = true;
+    return std::string();
+}
+
 }  // namespace
 
 RunOutcome RestoreOriginalFiles(GameView& view) {
@@ -54,15 +83,30 @@ RunOutcome RestoreOriginalFiles(GameView& view) {
     for (size_t i = 0; i < game.CfgFiles.size(); ++i) {
         const std::string& path = game.CfgFiles[i].Path;
         if (path.empty()) continue;
-        const std::string backup = CfgBackupPath(game.CfgFiles, i);
-        if (backup.empty() || !FileSystem::FileExists(backup)) continue;
-        std::string why = RestoreFile(path, backup);
-        if (!why.empty()) {
-            problems.push_back(path + " was not restored: " + why + "; its backup " + backup + " is kept.");
-            continue;
-        }
-        outcome.changed = true;
-        if (forms::ListItem* item = view.GameListView().SelectedItem()) item->SetForeColor(GCNF_Color);
+        RunStep(problems, "Restoring " + path, [&] {
+            const std::string backup = CfgBackupPath(game.CfgFiles, i);
+            const std::string claimant = SharedBackupClaimant(game.CfgFiles, i);
+            if (!claimant.empty()) {
+                problems.push_back(path + " was not restored: its backup " + backup + " may be that of " + claimant +
+                                   " (both files claim it and neither has a backup of its own); the backup is kept.");
+                return;
+            }
+            if (backup.empty() || !FileSystem::FileExists(backup)) {
+                bool removed = false;
+                std::string why = RemoveCreatedFile(path, removed);
+                if (!why.empty()) problems.push_back(why);
+                if (removed) outcome.changed = true;
+                return;
+            }
+            FileSystem::DeleteFile(CreatedRecordPath(path));  // the backup decides
+            std::string why = RestoreFile(path, backup);
+            if (!why.empty()) {
+                problems.push_back(path + " was not restored: " + why + "; its backup " + backup + " is kept.");
+                return;
+            }
+            outcome.changed = true;
+            if (forms::ListItem* item = view.GameListView().SelectedItem()) item->SetForeColor(GCNF_Color);
+        });
     }
 
     // The game's registry backups that hold only the recipe's keys are

@@ -3,6 +3,9 @@
 #include "services/Handles.h"
 #include "services/Text.h"
 
+#include <cstring>
+#include <memory>
+
 namespace FileSystem {
 
 namespace {
@@ -344,6 +347,30 @@ FlushedFileWriter::FlushedFileWriter(const std::string& path) : path_(path)
         error_ = ::GetLastError();
 }
 
+FlushedFileWriter::FlushedFileWriter(const NewIn& where)
+{
+    // Names are tried from a start that differs between processes and calls,
+    // so two copies of the program rarely even try the same one.
+    static unsigned counter = 0;
+    const unsigned start = (::GetCurrentProcessId() * 2654435761u) ^ ::GetTickCount() ^ (++counter * 40503u);
+    for (unsigned i = 0; i < 0x10000; ++i) {
+        char name[16];
+        wsprintfA(name, "pnt%04X.tmp", (start + i) & 0xFFFF);
+        const std::string path = where.folder + name;
+        SetLastError(0);
+        file_.reset(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr));
+        if (file_) {
+            path_ = path;
+            created_ = true;
+            error_ = 0;
+            return;
+        }
+        error_ = ::GetLastError();
+        if (error_ != ERROR_FILE_EXISTS && error_ != ERROR_ALREADY_EXISTS && error_ != ERROR_ACCESS_DENIED) return;
+    }
+}
+
 FlushedFileWriter::~FlushedFileWriter()
 {
     if (!finished_) Remove();
@@ -386,11 +413,102 @@ bool FlushedFileWriter::Finish()
 
 DWORD MoveOverTarget(const std::string& tempPath, const std::string& path)
 {
+    const DWORD target = ::GetFileAttributesA(path.c_str());
+    if (target != kNone && !(target & FILE_ATTRIBUTE_DIRECTORY)) {
+        // The replaced file keeps what a rename would give up: its security
+        // descriptor (a rename brings the folder's), its hard links and
+        // alternate streams, its creation time.
+        SetLastError(0);
+        if (::ReplaceFileA(path.c_str(), tempPath.c_str(), nullptr,
+                           REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+            return ERROR_SUCCESS;
+        const DWORD code = ::GetLastError();
+        // A sharing violation or a denied access stops the rename as well,
+        // and the message must name the real cause.
+        if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return code;
+        // Otherwise (a file system without the call, or the target gone after
+        // it was moved aside) the rename below puts the new file in place.
+    }
     SetLastError(0);
     if (::MoveFileExA(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return ERROR_SUCCESS;
     const DWORD code = ::GetLastError();
     return code ? code : ERROR_GEN_FAILURE;
+}
+
+DWORD MoveToNewName(const std::string& fromPath, const std::string& toPath)
+{
+    SetLastError(0);
+    if (::MoveFileExA(fromPath.c_str(), toPath.c_str(), MOVEFILE_WRITE_THROUGH)) return ERROR_SUCCESS;
+    const DWORD code = ::GetLastError();
+    return code ? code : ERROR_GEN_FAILURE;
+}
+
+DWORD FlushFileToDisk(const std::string& path)
+{
+    SetLastError(0);
+    pnt::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return ::GetLastError() ? ::GetLastError() : ERROR_GEN_FAILURE;
+    SetLastError(0);
+    if (!::FlushFileBuffers(file.get())) return ::GetLastError() ? ::GetLastError() : ERROR_GEN_FAILURE;
+    if (!::CloseHandle(file.release())) return ::GetLastError() ? ::GetLastError() : ERROR_GEN_FAILURE;
+    return ERROR_SUCCESS;
+}
+
+void Digest::Mix(std::uint64_t word)
+{
+    hash_ ^= word;
+    hash_ *= 0x100000001B3ull;
+    hash_ ^= hash_ >> 29;
+}
+
+void Digest::Add(const char* data, size_t n)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    size_t i = 0;
+    // Finish an unfinished word byte by byte, then whole words.
+    while (i < n && (size_ & 7) != 0) {
+        pending_ |= static_cast<std::uint64_t>(p[i++]) << (8 * (size_ & 7));
+        if ((++size_ & 7) == 0) {
+            Mix(pending_);
+            pending_ = 0;
+        }
+    }
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        Mix(word);
+        size_ += 8;
+    }
+    for (; i < n; ++i) {
+        pending_ |= static_cast<std::uint64_t>(p[i]) << (8 * (size_ & 7));
+        ++size_;
+    }
+}
+
+std::optional<Digest> DigestOfFile(const std::string& path)
+{
+    pnt::UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) return std::nullopt;
+    Digest digest;
+    std::unique_ptr<char[]> buffer(new char[1 << 20]);
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), buffer.get(), 1 << 20, &got, nullptr)) return std::nullopt;
+        if (got == 0) break;
+        digest.Add(buffer.get(), got);
+    }
+    return digest;
+}
+
+std::optional<std::uint64_t> FileSize(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 bool ReplaceFileAtomic(const std::string& tempPath, const std::string& path, bool keepTempOnFailure)

@@ -163,6 +163,13 @@ class FlushedFileWriter {
 public:
     // Creates the file, replacing one that is there.
     explicit FlushedFileWriter(const std::string& path);
+    // Creates a file of a name no other file has in folder ("pnt<4 hex>.tmp",
+    // made new: an existing file is never opened), so the game's own files
+    // and another copy of the program's temporary files are never touched.
+    struct NewIn {
+        std::string folder;  // ending in "\" (or "" for the current folder)
+    };
+    explicit FlushedFileWriter(const NewIn& where);
     FlushedFileWriter(const FlushedFileWriter&) = delete;
     FlushedFileWriter& operator=(const FlushedFileWriter&) = delete;
     // A writer that was never finished removes its file.
@@ -178,6 +185,8 @@ public:
     // step that failed.
     bool Finish();
     DWORD Error() const { return error_; }
+    // The file's path (for NewIn, the name it was given; "" when none could be made).
+    const std::string& Path() const { return path_; }
 
 private:
     void Remove();
@@ -189,8 +198,45 @@ private:
     bool finished_ = false;
 };
 // Moves the finished temporary file over path (replacing it, write-through).
-// ERROR_SUCCESS or the system error; the temporary file stays on failure.
+// An existing target is replaced with ReplaceFileA, which keeps the target's
+// identity (security descriptor, hard links, alternate streams, creation
+// time) where the system offers it; a rename is the fallback. ERROR_SUCCESS
+// or the system error; the temporary file stays on failure.
 DWORD MoveOverTarget(const std::string& tempPath, const std::string& path);
+
+// Moves a finished new file to a name that must not exist yet (never
+// replacing a file there), write-through. ERROR_SUCCESS or the system error.
+DWORD MoveToNewName(const std::string& fromPath, const std::string& toPath);
+
+// Flushes a file already written and closed to disk. ERROR_SUCCESS or the
+// system error.
+DWORD FlushFileToDisk(const std::string& path);
+
+// Length and hash of a file's bytes, read piece by piece, so checking a large
+// file never holds a second copy of it.
+// The same bytes give the same digest however they are split into pieces.
+class Digest {
+public:
+    void Add(const char* data, size_t n);
+    std::uint64_t Size() const { return size_; }
+    // One number for the bytes so far (with Size(), what a record keeps).
+    std::uint64_t Value() const { return (hash_ ^ pending_ ^ (size_ << 3)) * 0x9E3779B97F4A7C15ull; }
+    friend bool operator==(const Digest& a, const Digest& b)
+    {
+        return a.size_ == b.size_ && a.hash_ == b.hash_ && a.pending_ == b.pending_;
+    }
+    friend bool operator!=(const Digest& a, const Digest& b) { return !(a == b); }
+
+private:
+    void Mix(std::uint64_t word);
+    std::uint64_t size_ = 0;
+    std::uint64_t hash_ = 0x9E3779B97F4A7C15ull;
+    std::uint64_t pending_ = 0;  // the bytes of an unfinished 8-byte word
+};
+// The digest of the file's bytes; std::nullopt when it cannot be opened or read.
+std::optional<Digest> DigestOfFile(const std::string& path);
+// The file's size; std::nullopt when it cannot be queried.
+std::optional<std::uint64_t> FileSize(const std::string& path);
 
 // The folder part of a path including its last "\" or "/" ("" when it has
 // none): "C:\Games\x.cfg" gives "C:\Games\", "C:\" stays "C:\",

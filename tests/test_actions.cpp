@@ -39,6 +39,30 @@ std::string RecipeValue(const std::string& game, const std::string& section, con
     return buffer;
 }
 
+// The folder of this test program, which holds the bundled data as the
+// program's folder does; ends in "\".
+std::string TestProgramFolder()
+{
+    char path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const std::string exe(path, n);
+    return exe.substr(0, exe.rfind('\\') + 1);
+}
+
+// Copies PNT.ini and the skin it names into another program folder.
+bool CopyBundledSkin(const std::string& programFolder)
+{
+    const std::string from = TestProgramFolder();
+    const std::string skin = "SKINS\\Default\\";
+    if (!CopyFileA((from + "PNT.ini").c_str(), (programFolder + "PNT.ini").c_str(), FALSE)) return false;
+    fstest::MakeFolder(programFolder + "SKINS");
+    fstest::MakeFolder(programFolder + skin);
+    const std::vector<std::string> files = fstest::FolderEntries(from + skin);
+    for (const std::string& name : files)
+        if (!CopyFileA((from + skin + name).c_str(), (programFolder + skin + name).c_str(), FALSE)) return false;
+    return !files.empty();
+}
+
 bool ButtonEnabled(GUI& gui, mOptimize::ButtonIndex b)
 {
     return gui.BtnImageBox(b).Enabled() && gui.BtnLabel(b).Enabled();
@@ -50,6 +74,9 @@ class Actions : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The window starts as the program does: with the bundled settings
+        // and skin in its folder (the sandbox's program folder).
+        ASSERT_TRUE(CopyBundledSkin(game.Box().ProgramFolder() + "\\"));
         ASSERT_TRUE(gui.Load());
         PrepareOpenFileDialog();
         mOptimize::ResolutionList = {"3840x1024", "5760x1080"};
@@ -88,14 +115,18 @@ protected:
     }
 
     // Writes the recipe, reads it and shows the game selected in the list.
+    // The click's own boxes (a located game's missing file, say) are no part
+    // of what a test looks at: each test answers the boxes of its action.
     void Show(const Recipe& recipe)
     {
         game.Load(recipe);
         gui.GameList.Clear();
         gui.GameList.Add(game.Name()).SetSelected(true);
+        formstest::ScopedMessageBoxes clickBoxes(forms::vbNo);
         gui.GameList_Click();
     }
 
+    formstest::ScopedEndProgram end;  // closing the main window ends the program
     GUI& gui = GUIForm();
     optimizetest::TestGame game{"Actions"};
     forms::Timer watcher{gui, "Watcher"};
@@ -158,6 +189,9 @@ TEST_F(Actions, OptimizeRefusesWithoutAUsableResolutionOrAValueForIt)
         SCOPED_TRACE(c.what);
         Recipe r;
         r.Cfg("CFG.1", "video.ini", c.cfg).Section("RESDEPENDENT.1", {"5760x1080=100"});
+        // Each case starts at 3840x1024: a click on the game shown keeps the
+        // row selected, which the last case may have left elsewhere.
+        gui.ResListBox.SetSelectedIndex(1);
         Show(r);
         gui.ResListBox.Item(1).SetSelected(true);
         c.select(gui);
@@ -354,6 +388,8 @@ TEST_F(Actions, SearchStoresTheFullPathOfTheExecutableWithItsFolderPart)
     CreateDirectoryA((tree / "Moved\\Bin").c_str(), nullptr);
     ASSERT_TRUE(fstest::WriteBytes(tree / "Moved\\Bin\\game.exe", "MZ"));
     game.AddFile("video.ini", "Width=1024\r\n");
+    // The game found is complete: its configuration file is beside it.
+    ASSERT_TRUE(fstest::WriteBytes(tree / "Moved\\Bin\\video.ini", "Width=1024\r\n"));
     Show(Recipe().Info("USERLOC", "").Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}));
     mOptimize::CurrentGame.GameExe = "bin\\game.exe";
     ScannerForm().SetSearchRoots({tree.path()});

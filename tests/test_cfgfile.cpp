@@ -8,7 +8,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
+#include <vector>
 
 using namespace mOptimize;
 
@@ -21,10 +23,17 @@ std::string Joined(const CfgLines& lines)
     return bytes;
 }
 
-bool TempLeft(const fstest::TempFolder& dir)
+// A temporary file of a rewrite left in the folder: the unique names
+// ("pnt<hex>.tmp") and the old fixed one.
+bool TempLeft(const fstest::TempFolder& dir, bool countOldName = true)
 {
-    auto names = fstest::FolderEntries(dir.path());
-    return std::find(names.begin(), names.end(), kCfgTempFileName) != names.end();
+    for (const std::string& name : fstest::FolderEntries(dir.path())) {
+        if (countOldName && name == kCfgTempFileName) return true;
+        if (name.size() > 7 && (name.compare(0, 3, "pnt") == 0 || name.compare(0, 3, "PNT") == 0) &&
+            name.compare(name.size() - 4, 4, ".tmp") == 0)
+            return true;
+    }
+    return false;
 }
 
 constexpr const char* kUnchanged = "unchanged";
@@ -180,14 +189,29 @@ TEST(WriteCfgFileLines, RewritesAReadOnlyHiddenFileAndClearsThoseAttributes)
     EXPECT_FALSE(TempLeft(dir));
 }
 
-TEST(WriteCfgFileLines, CreatesAMissingFileAndOverwritesAStaleTemporaryFile)
+// The rewrite goes through a file of a name no file had: a game's own file
+// that has the old fixed temporary name, or one of the unique names, is
+// neither truncated nor moved over the rewritten file.
+TEST(WriteCfgFileLines, CreatesAMissingFileAndLeavesOtherFilesOfTemporaryNamesAlone)
 {
     fstest::TempFolder dir;
-    ASSERT_TRUE(fstest::WriteBytes(dir / kCfgTempFileName, "left from an earlier run"));
+    ASSERT_TRUE(fstest::WriteBytes(dir / kCfgTempFileName, "the game's own file"));
     ASSERT_TRUE(SetFileAttributesA((dir / kCfgTempFileName).c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_TRUE(WriteCfgFileLines(dir / "fresh.cfg", {"a=1\r\n", "b=2"}));
-    EXPECT_EQ(fstest::ReadBytes(dir / "fresh.cfg"), "a=1\r\nb=2");
-    EXPECT_FALSE(TempLeft(dir));
+    std::vector<std::string> taken;
+    for (int i = 0; i < 0x10000; i += 0x1000) {  // a few of the unique names, taken by another program
+        char name[16];
+        std::snprintf(name, sizeof name, "pnt%04X.tmp", i);
+        ASSERT_TRUE(fstest::WriteBytes(dir / name, name));
+        taken.push_back(name);
+    }
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(WriteCfgFileLines(dir / "fresh.cfg", {"a=1\r\n", "b=2"}));
+        EXPECT_EQ(fstest::ReadBytes(dir / "fresh.cfg"), "a=1\r\nb=2");
+    }
+    EXPECT_EQ(fstest::ReadBytes(dir / kCfgTempFileName), "the game's own file");
+    for (const std::string& name : taken) EXPECT_EQ(fstest::ReadBytes(dir / name), name);
+    EXPECT_EQ(fstest::FolderEntries(dir.path()).size(), taken.size() + 2);
+    SetFileAttributesA((dir / kCfgTempFileName).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST(WriteCfgFileLines, AFileHeldOpenWithoutSharingKeepsItsContentAndAttributes)
@@ -211,16 +235,68 @@ TEST(WriteCfgFileLines, AFileHeldOpenWithoutSharingKeepsItsContentAndAttributes)
 TEST(WriteCfgFileLines, ATemporaryFileThatCannotBeMadeLeavesTheFileAlone)
 {
     fstest::TempFolder dir;
-    const std::string path = dir / "game.cfg";
+    // A folder whose path leaves room for "game.cfg" within the system's
+    // path limit (MAX_PATH, 260 with the ending NUL) but not for the longer
+    // temporary name ("pnt0000.tmp").
+    std::string folder = dir.path();
+    while (folder.size() < 250) {
+        const size_t part = std::min<size_t>(100, 250 - folder.size() - 1);
+        folder += std::string(std::max<size_t>(part, 1), 'd') + "\\";
+        ASSERT_TRUE(fstest::MakeFolder(folder.substr(0, folder.size() - 1))) << folder;
+    }
+    ASSERT_EQ(folder.size(), 250u);
+    const std::string path = folder + "game.cfg";
     ASSERT_TRUE(fstest::WriteBytes(path, "Width=1024\r\n"));
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
-    ASSERT_TRUE(fstest::MakeFolder(dir / kCfgTempFileName));  // the name is taken by a folder
     CfgWriteError error;
     EXPECT_FALSE(WriteCfgFileLines(path, {"Width=3840\r\n"}, &error));
     EXPECT_FALSE(error.what.empty());
     EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
     EXPECT_NE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+bool UnderWine()
+{
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+FILETIME CreationTime(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftCreationTime;
+}
+
+// The rewritten file is the same file: a replace (not a rename) keeps its
+// hard links, its creation time and its security descriptor. Only Windows
+// shows that (Wine's replace is a rename), so under Wine only the content
+// and the folder are checked.
+TEST(WriteCfgFileLines, ARewriteKeepsTheFilesIdentity)
+{
+    fstest::TempFolder dir;
+    const std::string path = dir / "linked.cfg", link = dir / "link.cfg";
+    ASSERT_TRUE(fstest::WriteBytes(path, "Width=1024\r\n"));
+    const bool linked = CreateHardLinkA(link.c_str(), path.c_str(), nullptr) != FALSE;
+    FILETIME old{};
+    SYSTEMTIME y2001{2001, 1, 1, 1, 0, 0, 0, 0};
+    SystemTimeToFileTime(&y2001, &old);
+    {
+        HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        SetFileTime(h, &old, nullptr, nullptr);
+        CloseHandle(h);
+    }
+    EXPECT_TRUE(WriteCfgFileLines(path, {"Width=3840\r\n"}));
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\r\n");
+    EXPECT_FALSE(TempLeft(dir));
+    if (!UnderWine()) {
+        EXPECT_TRUE(linked);
+        EXPECT_EQ(fstest::ReadBytes(link), "Width=3840\r\n");
+        const FILETIME now = CreationTime(path);
+        EXPECT_EQ(CompareFileTime(&old, &now), 0);
+    }
 }
 
 TEST(GetCfgSeparator, TheClassWithMostLinesWins)

@@ -1,6 +1,7 @@
 // Message boxes and common dialogs through their test hooks: what the caller
 // asked for reaches the hook, and the answers (Cancel with and without
 // CancelError) reach the caller.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "forms/Dialogs.h"
@@ -124,4 +125,36 @@ TEST(CommonDialogs, FontAndColourAnswersReachTheCaller)
     EXPECT_FALSE(f.Dialog.ShowColor());
     EXPECT_EQ(f.Dialog.SelectedColor, RGB(1, 2, 3));  // a cancelled pick changes nothing
     EXPECT_EQ(dialogs.Shown(), (std::vector<DialogKind>{DialogKind::Font, DialogKind::Color, DialogKind::Color}));
+}
+
+TEST(TestHooks, AnUnansweredBoxDialogOrEndFailsTheTestAtOnceAndEndsNothing)
+{
+    // Outside any scoped answer: the test main's hooks take them.
+    int answer = 0;
+    EXPECT_NONFATAL_FAILURE(answer = MsgBox("Overwrite?", vbYesNo, "Ask"), "\"Ask\": Overwrite?");
+    EXPECT_EQ(answer, vbNo);
+    EXPECT_NONFATAL_FAILURE(answer = MsgBox("Done"), "no scoped answer");
+    EXPECT_EQ(answer, vbOK);
+
+    DialogForm form;
+    form.Dialog.CancelError = true;
+    form.Dialog.Filter = "EXE Files (*.exe)|*.exe";
+    bool chosen = true;
+    EXPECT_NONFATAL_FAILURE(chosen = form.Dialog.ShowOpen(), "EXE Files (*.exe)|*.exe");
+    EXPECT_FALSE(chosen);
+    EXPECT_TRUE(form.Dialog.Cancelled());
+
+    ASSERT_TRUE(form.Load());
+    EXPECT_NONFATAL_FAILURE(EndProgram(4), "EndProgram(4)");
+    EXPECT_FALSE(form.IsLoaded());  // the windows close all the same; the process goes on
+    ResetProgramEnded();
+
+    // A scoped answer still takes precedence, and the test hooks are back after it.
+    {
+        formstest::ScopedEndProgram end;
+        EndProgram(2);
+        EXPECT_TRUE(end.Ended());
+    }
+    EXPECT_NONFATAL_FAILURE(EndProgram(5), "EndProgram(5)");
+    ResetProgramEnded();
 }

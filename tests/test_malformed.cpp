@@ -232,7 +232,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 // scrambled recipe read as a path), and Restore leaves it behind: the game
 // folder then holds a file it did not hold before. Off: a file left at the
 // path of such an entry is not counted as a leftover.
-const bool kRestoreRemovesCreatedFiles = false;
+const bool kRestoreRemovesCreatedFiles = true;
 
 bool StartsWithNoCase(const std::string& text, const std::string& start) {
     return text.size() >= start.size() && _strnicmp(text.c_str(), start.c_str(), start.size()) == 0;

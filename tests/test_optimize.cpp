@@ -8,6 +8,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
 
 #include "forms/Dialogs.h"
 #include "recipes/Backup.h"
@@ -352,7 +355,9 @@ TEST(Optimize, AMissingFileIsCreatedByTheMethodWithoutABackup) {
     EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
     g.Restore(boxes);
     EXPECT_TRUE(OtherBoxes(boxes).empty());
-    EXPECT_TRUE(FileSystem::FileExists(path));
+    // The file the optimize created goes with the restore: the folder is as it was.
+    EXPECT_FALSE(FileSystem::FileExists(path));
+    EXPECT_EQ(fstest::FolderEntries(g.Folder()), std::vector<std::string>{"game.exe"});
 }
 
 TEST(Optimize, AUtf16FileIsLeftUnchangedAndTheStatusDoesNotClaimOptimized) {
@@ -529,4 +534,174 @@ TEST(Restore, AnsweredNoChangesNothing) {
     EXPECT_EQ(boxes.Last().Title, "Restore Original Cfg Files");
     EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\n");
     EXPECT_EQ(fstest::ReadBytes(Backup(path)), "Width=1024\n");
+}
+
+// A backup counts from the moment its name exists, so the name must never
+// show a copy in progress: the copy is made under a temporary name, flushed,
+// checked and only then renamed.
+TEST(Optimize, ABackupTakesItsNameOnlyWhenComplete) {
+    TestGame g("BackupWhole");
+    std::string bytes;
+    bytes.reserve(48u << 20);
+    while (bytes.size() < (48u << 20)) bytes += "Key" + std::to_string(bytes.size()) + "=value of some length\r\n";
+    bytes += "Width=1024\r\n";
+    const std::string path = g.AddFile("big.cfg", bytes);
+    g.Load(Recipe().Cfg("CFG.1", "big.cfg", {"Width=3840"}));
+    const std::string backup = Backup(path);
+    ASSERT_FALSE(FileSystem::FileExists(backup));
+
+    std::atomic<bool> stop{false};
+    std::atomic<unsigned long long> shortestSeen{~0ull};
+    std::thread watcher([&] {
+        while (!stop) {
+            WIN32_FILE_ATTRIBUTE_DATA data{};
+            if (GetFileAttributesExA(backup.c_str(), GetFileExInfoStandard, &data)) {
+                const unsigned long long size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) |
+                                                data.nFileSizeLow;
+                if (size < shortestSeen) shortestSeen = size;
+            }
+        }
+    });
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    stop = true;
+    watcher.join();
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+    EXPECT_EQ(shortestSeen.load(), bytes.size()) << "the backup's name showed an incomplete copy";
+    EXPECT_EQ(fstest::ReadBytes(backup), bytes);
+    for (const std::string& n : fstest::FolderEntries(g.Folder()))
+        EXPECT_FALSE(Contains(n, ".tmp")) << n;  // no temporary copy left
+}
+
+// config.ini.bak's classic backup name is config.ini's own one
+// (config.ini.original): listed together, each file still gets its own
+// backup and its own content back.
+TEST(Optimize, AFileAndItsCopyWithAnExtraExtensionEachGetTheirOwnBackBack) {
+    TestGame g("DotBak");
+    const std::string ini = g.AddFile("config.ini", "Width=1024\r\nfile=ini\r\n");
+    const std::string bak = g.AddFile("config.ini.bak", "Width=800\r\nfile=bak\r\n");
+    const std::string cfg = g.AddFile("config.cfg", "Width=640\r\nfile=cfg\r\n");  // claims config.original
+    g.Load(Recipe().Cfg("CFG.1", "config*.*", {"Width=3840"}));
+    ASSERT_EQ(CurrentGame.CfgFiles.size(), 3u);
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+    EXPECT_EQ(fstest::ReadBytes(ini), "Width=3840\r\nfile=ini\r\n");
+    EXPECT_EQ(fstest::ReadBytes(bak), "Width=3840\r\nfile=bak\r\n");
+
+    g.Reload();
+    ASSERT_EQ(CurrentGame.CfgFiles.size(), 3u);
+    g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+    EXPECT_EQ(fstest::ReadBytes(ini), "Width=1024\r\nfile=ini\r\n");
+    EXPECT_EQ(fstest::ReadBytes(bak), "Width=800\r\nfile=bak\r\n");
+    EXPECT_EQ(fstest::ReadBytes(cfg), "Width=640\r\nfile=cfg\r\n");
+    EXPECT_EQ(fstest::FolderEntries(g.Folder()),
+              (std::vector<std::string>{"config.cfg", "config.ini", "config.ini.bak", "game.exe"}));
+}
+
+// a.original was made for a.ini when it was alone; now a.cfg is listed too,
+// first. Nothing tells whose backup it is, so neither file is optimized or
+// restored, both are named, and the backup stays.
+TEST(Optimize, AClassicBackupTwoListedFilesClaimIsUsedForNeither) {
+    TestGame g("SharedClassic");
+    const std::string ini = g.AddFile("a.ini", "Width=3840\r\nfile=ini\r\n");  // optimized earlier
+    const std::string classic = g.AddFile("a.original", "Width=1024\r\nfile=ini\r\n");
+    const std::string cfg = g.AddFile("a.cfg", "Width=800\r\nfile=cfg\r\n");
+    g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=2560"}).Cfg("CFG.2", "a.ini", {"Width=2560"}));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Contains(told[0].Text, ini) && Contains(told[0].Text, cfg) && Contains(told[0].Text, classic))
+        << told[0].Text;
+    EXPECT_EQ(fstest::ReadBytes(ini), "Width=3840\r\nfile=ini\r\n");
+    EXPECT_EQ(fstest::ReadBytes(cfg), "Width=800\r\nfile=cfg\r\n");
+
+    boxes.Clear();
+    g.Restore(boxes);
+    told = OtherBoxes(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Contains(told[0].Text, ini) && Contains(told[0].Text, cfg)) << told[0].Text;
+    EXPECT_EQ(fstest::ReadBytes(cfg), "Width=800\r\nfile=cfg\r\n");
+    EXPECT_EQ(fstest::ReadBytes(ini), "Width=3840\r\nfile=ini\r\n");
+    EXPECT_EQ(fstest::ReadBytes(classic), "Width=1024\r\nfile=ini\r\n");
+}
+
+// Optimize then restore leaves the folder holding exactly the files it held:
+// a file the method created goes (unless changed since: then it is kept and
+// named), and a recipe line naming a file without any mod lines leaves no
+// empty file behind.
+TEST(Restore, TakesAwayTheFilesTheOptimizeCreated) {
+    TestGame g("Created");
+    const std::string kept = g.AddFile("kept.cfg", "Width=1024\r\n");
+    g.Load(Recipe()
+               .Cfg("CFG.1", "kept.cfg", {"Width=3840"})
+               .Cfg("CFG.2", "new.cfg", {"Width=3840"})
+               .Cfg("CFG.3", "stray line")
+               .Cfg("CFG.4", "changed.cfg", {"Height=1024"}));
+    const std::vector<std::string> before = fstest::FolderEntries(g.Folder());
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+    EXPECT_EQ(fstest::ReadBytes(g.Folder() + "new.cfg"), "Width3840\r\n");  // the run's line ending
+    EXPECT_FALSE(FileSystem::FileExists(g.Folder() + "stray line"));
+    ASSERT_TRUE(fstest::WriteBytes(g.Folder() + "changed.cfg", "Height1024\r\nthe user's own line\r\n"));
+
+    g.Restore(boxes);
+    std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Contains(told[0].Text, g.Folder() + "changed.cfg")) << told[0].Text;
+    EXPECT_EQ(fstest::ReadBytes(kept), "Width=1024\r\n");
+    EXPECT_EQ(fstest::ReadBytes(g.Folder() + "changed.cfg"), "Height1024\r\nthe user's own line\r\n");
+    std::vector<std::string> expected = before;
+    expected.push_back("changed.cfg");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(fstest::FolderEntries(g.Folder()), expected);
+}
+
+// A file larger than the engine can hold safely is not backed up, read or
+// rewritten: it is named in the report, and the other files are optimized.
+TEST(Optimize, AFileAboveTheSizeLimitIsLeftAloneAndReported) {
+    TestGame g("TooLarge");
+    std::string big(static_cast<size_t>(kMaxCfgFileBytes) + 1, 'x');
+    big.replace(0, 12, "Width=1024\r\n");
+    const std::string path = g.AddFile("huge.cfg", big);
+    big.clear();
+    big.shrink_to_fit();
+    const std::string other = g.AddFile("small.cfg", "Width=1024\r\n");
+    g.Load(Recipe().Cfg("CFG.1", "huge.cfg", {"Width=3840"}).Cfg("CFG.2", "small.cfg", {"Width=3840"}));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Contains(told[0].Text, path) && Contains(told[0].Text, "larger than")) << told[0].Text;
+    EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, static_cast<DWORD>(kMaxCfgFileBytes + 1));
+    EXPECT_EQ(fstest::ReadBytes(other), "Width=3840\r\n");
+}
+
+// The main window's answer that throws stands for any step that throws: the
+// step is abandoned and named in the end-of-run box, the later steps run.
+TEST(Optimize, AnExceptionEndsItsStepAndTheRunGoesOn) {
+    struct ThrowingView : enginetest::RecordingGameView {
+        std::optional<std::string> SelectedResolution() override { throw std::runtime_error("no list"); }
+    };
+    TestGame g("Throws");
+    const std::string path = g.AddFile("a.cfg", "Width=1024\r\n");
+    g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=3840"}));
+    ThrowingView view;
+    formstest::ScopedMessageBoxes boxes(forms::vbYes);  // Yes to the shortcut
+    RunOutcome outcome;
+    EXPECT_NO_THROW(outcome = OptimizeGame(view, true));
+    std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Contains(told[0].Text, "resolution") && Contains(told[0].Text, "no list")) << told[0].Text;
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\r\n");
+    EXPECT_TRUE(FileSystem::FileExists(g.ShortcutPath()));  // the step after it ran
+    EXPECT_EQ(view.statusText, StatusTextOptimized);
+    g.Restore(boxes);
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "recipes/Backup.h"
+#include "services/Text.h"
 #include "support/FsTestUtil.h"
 
 #include <windows.h>
@@ -109,6 +110,70 @@ TEST(CfgBackupPath, AClassicBackupMadeBeforeAnotherFileJoinedStaysItsOwners)
     const std::string lone = dir / "b.ini";
     ASSERT_TRUE(fstest::WriteBytes(lone, "b") && fstest::MakeFolder(dir / "b.dat"));
     EXPECT_EQ(mOptimize::NewCfgBackupPath(Files({lone}), 0), dir / "b.original");
+}
+
+// Whatever the listing, no backup name is given to two files: looked up by
+// name alone, and made one after another as the optimize makes them (each
+// then found again by the lookup, and claimed by no other file).
+TEST(CfgBackupPath, NoNameIsGivenToTwoFiles)
+{
+    const std::vector<std::vector<std::string>> listings = {
+        {"config.cfg", "config.ini", "config.ini.bak"},
+        {"config.ini", "config.ini.bak"},
+        {"config.ini.bak", "config.ini"},
+        {"a.ini", "a.cfg", "a.xml", "a.ini.bak", "a.cfg.bak", "a.cfg.bak.old"},
+        {"slot1", "slot2", "slot0"},
+    };
+    for (const auto& names : listings) {
+        fstest::TempFolder dir;
+        std::vector<std::string> paths;
+        for (const std::string& n : names) {
+            paths.push_back(dir / n);
+            ASSERT_TRUE(fstest::WriteBytes(paths.back(), n));
+        }
+        const auto files = Files(paths);
+        auto distinct = [&](const char* what, auto&& name) {
+            for (std::size_t i = 0; i < files.size(); ++i)
+                for (std::size_t j = i + 1; j < files.size(); ++j)
+                    EXPECT_NE(pnt::UpperAscii(name(i)), pnt::UpperAscii(name(j)))
+                        << what << ": " << names[i] << " and " << names[j];
+        };
+        distinct("looked up", [&](std::size_t i) { return mOptimize::CfgBackupPath(files, i); });
+
+        std::vector<std::string> made;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            made.push_back(mOptimize::NewCfgBackupPath(files, i));
+            ASSERT_FALSE(fstest::ReadBytes(made.back()) != "<missing>") << made.back() << " exists already";
+            ASSERT_TRUE(fstest::WriteBytes(made.back(), names[i]));
+        }
+        distinct("made", [&](std::size_t i) { return made[i]; });
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(mOptimize::CfgBackupPath(files, i), made[i]) << names[i];
+            EXPECT_EQ(mOptimize::SharedBackupClaimant(files, i), "") << names[i];
+        }
+    }
+}
+
+// An existing classic backup that two listed files claim, neither with a
+// backup of its own, is nobody's: both are refused, whatever their order.
+TEST(SharedBackupClaimant, AClassicBackupOfTwoFilesWithoutTheirOwnIsRefusedForBoth)
+{
+    fstest::TempFolder dir;
+    const std::string ini = dir / "a.ini", cfg = dir / "a.cfg";
+    ASSERT_TRUE(fstest::WriteBytes(ini, "ini") && fstest::WriteBytes(cfg, "cfg"));
+    ASSERT_TRUE(fstest::WriteBytes(dir / "a.original", "whose?"));
+    for (const auto& files : {Files({ini, cfg}), Files({cfg, ini})}) {
+        EXPECT_EQ(mOptimize::SharedBackupClaimant(files, 0), files[1].Path);
+        EXPECT_EQ(mOptimize::SharedBackupClaimant(files, 1), files[0].Path);
+    }
+    EXPECT_EQ(mOptimize::SharedBackupClaimant(Files({ini}), 0), "");  // alone, the classic name is its own
+
+    // With a backup of its own, a.cfg claims nothing else: a.original is a.ini's.
+    ASSERT_TRUE(fstest::WriteBytes(cfg + ".original", "cfg"));
+    const auto files = Files({cfg, ini});
+    EXPECT_EQ(mOptimize::SharedBackupClaimant(files, 0), "");
+    EXPECT_EQ(mOptimize::SharedBackupClaimant(files, 1), "");
+    EXPECT_EQ(mOptimize::CfgBackupPath(files, 1), dir / "a.original");
 }
 
 }  // namespace

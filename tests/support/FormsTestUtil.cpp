@@ -1,8 +1,33 @@
 #include "support/FormsTestUtil.h"
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 namespace formstest {
+
+namespace {
+
+void UnexpectedEndProgram(int exitCode)
+{
+    ADD_FAILURE() << "EndProgram(" << exitCode << ") ran with no ScopedEndProgram";
+}
+
+}  // namespace
+
+void InstallUnansweredHooks()
+{
+    forms::SetMessageBoxHook([](const forms::MessageBoxRequest& r) {
+        ADD_FAILURE() << "A message box with no scoped answer: \"" << r.Title << "\": " << r.Text;
+        return (r.Style & 0xF) == forms::vbOKOnly ? static_cast<int>(forms::vbOK) : static_cast<int>(forms::vbNo);
+    });
+    forms::SetCommonDialogHook([](forms::DialogKind kind, forms::CommonDialog& d) {
+        ADD_FAILURE() << "A common dialog (kind " << static_cast<int>(kind) << ", filter \"" << d.Filter
+                      << "\") with no scoped answer";
+        return false;
+    });
+    forms::SetEndProgramHook(&UnexpectedEndProgram);
+}
 
 ScopedMessageBoxes::ScopedMessageBoxes(int defaultAnswer) : DefaultAnswer(defaultAnswer)
 {
@@ -76,7 +101,7 @@ ScopedEndProgram::ScopedEndProgram()
 
 ScopedEndProgram::~ScopedEndProgram()
 {
-    forms::SetEndProgramHook(nullptr);
+    forms::SetEndProgramHook(&UnexpectedEndProgram);
     forms::ResetProgramEnded();
 }
 

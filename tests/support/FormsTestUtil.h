@@ -16,6 +16,13 @@
 
 namespace formstest {
 
+// Installed by the test main for the whole run: a message box or common
+// dialog that no scoped answer takes, or an EndProgram that no
+// ScopedEndProgram holds, fails the running test at once (a box is answered
+// OK or No, a dialog cancelled, the program not ended) instead of waiting
+// for a person or ending the test process.
+void InstallUnansweredHooks();
+
 // Answers every message box without showing it and records what was asked.
 // Answers come from the queue given to Answer(), then from the default
 // answer (vbOK for OK-only boxes, else DefaultAnswer).

@@ -7,6 +7,7 @@
 #include "forms/Forms.h"
 #include "services/Notify.h"
 #include "services/Program.h"
+#include "support/FormsTestUtil.h"
 
 int main(int argc, char** argv)
 {
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     forms::SetDefaultTitle(pnt::kProgramTitle);
     // The services' own messages go through the toolkit's boxes.
     pnt::SetMessageSink([](const std::string& text) { forms::MsgBox(text, forms::vbOKOnly); });
+    // Nothing a test runs may wait for a person or end the test process.
+    formstest::InstallUnansweredHooks();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
