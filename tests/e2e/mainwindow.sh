@@ -87,6 +87,10 @@ cleanup() {
     fi
     # Optimize records the resolution in the recipe: the build's copy is put back.
     [ -f "$work/recipe.txt" ] && cp -f "$work/recipe.txt" "$recipe"
+    # The test programs after this one run without a display: the server
+    # that knew this X display goes with it.
+    WINEPREFIX="$build/wineprefix" wineserver -k >/dev/null 2>&1
+    WINEPREFIX="$build/wineprefix" wineserver -w >/dev/null 2>&1
     exit $rc
 }
 trap cleanup EXIT

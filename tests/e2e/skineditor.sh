@@ -90,6 +90,10 @@ cleanup() {
         wine_reg delete "$desktops_key" /v "$desktop_name" /f
     fi
     [ -f "$work/Skin.ini.orig" ] && cp -f "$work/Skin.ini.orig" "$skin"
+    # The test programs after this one run without a display: the server
+    # that knew this X display goes with it.
+    WINEPREFIX="$build/wineprefix" wineserver -k >/dev/null 2>&1
+    WINEPREFIX="$build/wineprefix" wineserver -w >/dev/null 2>&1
     exit $rc
 }
 trap cleanup EXIT
