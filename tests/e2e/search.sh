@@ -1,0 +1,260 @@
+#!/bin/bash
+# Screen check of finding a moved game: installs the demo game afresh, moves
+# its folder elsewhere on C: (its registry value then points nowhere), starts
+# the program as tools/start.sh does and drives it with xdotool at the
+# skin's coordinates, checking screenshots, the recipe and the process:
+#   Search shows the scanner, which finds the moved executable: the recipe's
+#   USERLOC holds its path and the path label changes; after a second move,
+#   Browse with the path typed into the open-file dialog does the same.
+#
+#   search.sh <build dir> <source dir>
+#
+# Screenshots and logs stay in <build dir>/e2e_search. The build's recipe and
+# the demo game's folder are put back at the end.
+set -u
+
+build=$(readlink -f "${1:?usage: search.sh <build dir> <source dir>}")
+src=$(readlink -f "${2:?usage: search.sh <build dir> <source dir>}")
+exe="$build/bin/Pantaro.exe"
+wine_run="$src/tools/wine-run.sh"
+work="$build/e2e_search"
+prefix="$build/wineprefix"
+game="$prefix/drive_c/Games/Pantaro Demo"
+moved="$prefix/drive_c/Moved"
+recipe="$build/bin/MODS/Pantaro Demo.txt"
+demo_row=2                 # sorted list of data/MODS: Harbor, Iron, Pantaro Demo, ...
+
+# The skin (data/SKINS/Default/Skin.ini, twips / 15) and Wine's colours.
+win_w=640 win_h=480
+band="86,102,122"          # the title band of background.gif: the window's marker
+gnd="138,148,158"          # GND_Color: not detected
+list_x=16 list_y=48 list_w=360 list_h=300
+btn_x=520 btn_browse=124 btn_search=162 btn_close=314
+path_y=360 path_h=50       # the path label and the status line below the lists
+sel_focus="48,150,250" caption="50,150,250"
+# The scanner's Cancel button (its layout is fixed in twips), from the left of
+# its caption and the caption's bottom.
+cancel_dx=436 cancel_dy=57
+
+app_key='HKCU\Software\Wine\AppDefaults\Pantaro.exe'
+desktops_key='HKCU\Software\Wine\Explorer\Desktops'
+desktop_name=PntSearch
+screen_size=3840x1024
+
+xvfb_pid="" app_pid="" desktop_set="" failures=0
+
+say() { echo "search: $*"; }
+fail() { say "FAILED: $*" >&2; exit 1; }
+ok() { say "ok   $*"; }
+bad() {  # keeps the last screenshot as fail-N.png
+    failures=$((failures + 1))
+    [ -f "${last:-}" ] && cp "$last" "$work/fail-$failures.png"
+    say "FAIL $*" >&2
+}
+check() { if [ "$2" = "$3" ]; then ok "$1: $2"; else bad "$1: got $2, expected $3"; fi; }
+
+wine_reg() {
+    (cd "$build" && WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all HOME="$build/winehome" \
+        WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d" DISPLAY= wine reg "$@" >/dev/null 2>&1)
+}
+
+# The Windows process of a wine-run.sh started here: its only child.
+stop_app() {
+    local pid=$1 child
+    kill -0 "$pid" 2>/dev/null || return 0
+    for child in $(ps -o pid= --ppid "$pid"); do kill "$child" 2>/dev/null; done
+    wait "$pid" 2>/dev/null
+}
+
+cleanup() {
+    local rc=$?
+    [ -n "$app_pid" ] && stop_app "$app_pid"
+    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+    if [ -n "$desktop_set" ]; then
+        wine_reg delete "$app_key" /f
+        wine_reg delete "$desktops_key" /v "$desktop_name" /f
+    fi
+    # Search and Browse record the location in the recipe: the build's copy is
+    # put back, and so is the demo game's folder.
+    [ -f "$work/recipe.txt" ] && cp -f "$work/recipe.txt" "$recipe"
+    rm -rf "$moved"
+    "$src/tools/install-demo.sh" "$prefix" --reset >>"$work/prepare.log" 2>&1
+    exit $rc
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+[ -f "$exe" ] || fail "$exe is not built"
+for tool in Xvfb xdotool import convert compare wine; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh installs it)"
+done
+rm -rf "$work"
+mkdir -p "$work"
+cp -f "$recipe" "$work/recipe.txt"
+
+"$wine_run" --prepare "$build" >"$work/prepare.log" 2>&1 || fail "no prefix (see $work/prepare.log)"
+rm -rf "$moved"
+"$src/tools/install-demo.sh" "$prefix" --reset >>"$work/prepare.log" 2>&1 || fail "demo not installed"
+desktop_set=1
+wine_reg add "$app_key\\Explorer" /v Desktop /d "$desktop_name" /f || fail "cannot set the program's desktop"
+wine_reg add "$desktops_key" /v "$desktop_name" /d "$screen_size" /f || fail "cannot set the desktop's size"
+
+Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start (see $work/xvfb.log)"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# --- screen helpers (as in mainwindow.sh) ------------------------------------
+n=0
+shot() {
+    if [ "$1" = poll ]; then last="$work/poll.png"; else n=$((n + 1)); last="$work/$(printf %02d $n)-$1.png"; fi
+    import -display "$DISPLAY" -window root "$last"
+}
+count_colour() {  # count_colour file x y w h r,g,b -> pixels of that colour
+    convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fill black +opaque "rgb($6)" -fill white -opaque "rgb($6)" \
+        -format "%[fx:round(mean*w*h)]" info:
+}
+bbox() {  # bbox file r,g,b [x y w h] -> "x y w h" of that colour's pixels, nothing when none
+    local f=$1 c=$2 g
+    if [ $# -gt 2 ]; then convert "$f" -crop "${5}x${6}+${3}+${4}" +repage "$work/part.png"; f=$work/part.png; fi
+    g=$(convert "$f" -fill black +opaque "rgb($c)" -fill white -opaque "rgb($c)" -bordercolor black -border 1 \
+        -format "%@" info: 2>/dev/null)
+    [[ $g =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 0
+    [ "${BASH_REMATCH[1]}" -gt 0 ] && echo "$((BASH_REMATCH[3] - 1)) $((BASH_REMATCH[4] - 1)) ${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+}
+window_found() {
+    local bw
+    shot poll
+    read -r wx wy bw _ <<<"$(bbox "$last" "$band")"
+    [ -n "${bw:-}" ] && [ "$bw" -ge $((win_w - 1)) ] && [ "$bw" -le "$win_w" ]
+}
+differ() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }   # differing pixels
+screen_is() { shot poll && [ "$(differ "$last" "$1")" = 0 ]; }
+box_shown() { shot poll; read -r cx cy _ <<<"$(bbox "$last" "$caption")"; [ -n "${cx:-}" ]; }
+box_at_other_place() { local x=$1 y=$2; box_shown && [ "$cx $cy" != "$x $y" ]; }
+no_box() { shot poll && [ -z "$(bbox "$last" "$caption")" ]; }
+wait_for() { local t=$(($1 * 5)); shift; for _ in $(seq "$t"); do "$@" && return 0; sleep 0.2; done; return 1; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+click_at() { xdotool mousemove $((wx + $1)) $((wy + $2)) click "${3:-1}" mousemove 5 5; }
+settled() { shot poll && cp "$last" "$work/before.png" && sleep 0.3 && screen_is "$work/before.png"; }
+userloc() { tr -d '\r' <"$recipe" | sed -n 's/^ *[Uu][Ss][Ee][Rr][Ll][Oo][Cc] *= *//p' | head -n1; }
+path_area() { convert "$last" -crop "${win_w}x${path_h}+${wx}+$((wy + path_y))" +repage "$1"; }
+
+# Moves the demo game's folder to C:\<to>\Pantaro Demo, starts the program,
+# shows all games and selects the demo game; keeps the path area's picture.
+start_with_game_in() {  # start_with_game_in folder-name
+    mkdir -p "$prefix/drive_c/$1"
+    mv "$game" "$prefix/drive_c/$1/" || fail "cannot move the demo game to C:\\$1"
+    game="$prefix/drive_c/$1/Pantaro Demo"
+    # Folders the walk goes through before it looks at the game's own files:
+    # the scan lasts long enough to be seen and cancelled.
+    if [ ! -d "$game/Data" ]; then
+        local d
+        for d in $(seq 200); do mkdir -p "$game/Data/d$d" && (cd "$game/Data/d$d" && mkdir $(seq -f 'e%g' 200)); done
+    fi
+    xdotool mousemove 5 5
+    "$wine_run" "$exe" >>"$work/program.log" 2>&1 &
+    app_pid=$!
+    wx="" wy=""
+    wait_for 60 window_found || { cat "$work/program.log" >&2; fail "no main window"; }
+    # A box may greet a start without detected games; it is answered.
+    wait_for 3 box_shown && { shot greeting; xdotool key Return; wait_for 10 no_box; }
+    wait_for 10 settled
+    shot "start-${1//\//-}"
+    if [ "$(count_colour "$last" $((wx + list_x)) $((wy + list_y)) $list_w $list_h "$gnd")" -lt 30 ]; then
+        click_at 200 200 3     # the detected list lacks the demo game: all games
+        wait_for 10 settled
+        shot "all-games-${1//\//-}"
+    fi
+    click_at $((list_x + 60)) $((list_y + 8))   # the first row: its selection gives the row height
+    local t h
+    wait_for 10 settled
+    read -r _ t _ h <<<"$(bbox "$last" "$sel_focus" $((wx + list_x)) $((wy + list_y)) $list_w $list_h)"
+    [ -n "${h:-}" ] || { bad "no row selected by a click on the game list"; return; }
+    click_at $((list_x + 60)) $((list_y + t + demo_row * h + h / 2))
+    wait_for 3 box_shown && { shot row-box; xdotool key Return; wait_for 10 no_box; }
+    wait_for 10 settled
+    shot "selected-${1//\//-}"
+    path_area "$work/path-before.png"
+}
+
+close_app() {
+    click_at $((btn_x + 40)) $((btn_close + 16))
+    if wait_for 20 ended "$app_pid"; then app_pid=""
+    else bad "the program still runs 20 s after Close"; stop_app "$app_pid"; app_pid=""; fi
+}
+
+path_changed() {
+    path_area "$work/path-after.png"
+    if [ "$(differ "$work/path-before.png" "$work/path-after.png")" != 0 ]; then ok "$1: the path and status area changed"
+    else bad "$1: the path and status area did not change"; fi
+}
+
+# --- Search finds the moved game -----------------------------------------------
+start_with_game_in Moved
+expected='C:\Moved\Pantaro Demo\PantaroDemo.exe'
+check "USERLOC before Search" "$(userloc)" ""
+click_at $((btn_x + 40)) $((btn_search + 16))
+# The scan may take less than a second: frames of the window's surroundings
+# are grabbed without a pause until the location is written.
+frames=0
+for _ in $(seq 600); do
+    frames=$((frames + 1))
+    import -display "$DISPLAY" -window root -crop "$((win_w + 200))x$((win_h + 200))+$wx+$wy" +repage \
+        "$work/frame-$(printf %03d $frames).png"
+    [ -n "$(userloc)" ] && break
+done
+seen=""
+for f in "$work"/frame-*.png; do
+    [ -n "$(bbox "$f" "$caption")" ] && { seen=1; cp "$f" "$work/scanner.png"; break; }
+done
+rm -f "$work"/frame-*.png
+[ -n "$seen" ] && ok "the scanner window showed" || bad "no scanner window in $frames frames of the search"
+check "USERLOC after Search" "$(userloc)" "$expected"
+wait_for 10 settled
+shot searched
+path_changed "Search"
+close_app
+
+# --- Cancel on a second search: "Not Found" --------------------------------------
+cp -f "$work/recipe.txt" "$recipe"
+start_with_game_in Moved/Again
+expected='C:\Moved\Again\Pantaro Demo\PantaroDemo.exe'
+check "USERLOC before the second Search" "$(userloc)" ""
+click_at $((btn_x + 40)) $((btn_search + 16))
+if wait_for 15 box_shown; then
+    shot scanner-to-cancel
+    read -r sx sy _ sh <<<"$(bbox "$last" "$caption")"
+    xdotool mousemove $((sx + cancel_dx)) $((sy + sh + cancel_dy)) click 1 mousemove 5 5
+    if wait_for 15 box_at_other_place "$sx" "$sy"; then
+        shot not-found
+        xdotool key Return
+        wait_for 15 no_box || bad "the Not Found box stays after Return"
+    else
+        bad "no Not Found box after Cancel"
+    fi
+    check "USERLOC after a cancelled Search" "$(userloc)" ""
+else
+    bad "the second Search shows no scanner"
+fi
+wait_for 10 settled
+
+# --- Browse, the path typed into the open-file dialog ----------------------------
+click_at $((btn_x + 40)) $((btn_browse + 16))
+if wait_for 15 box_shown; then
+    shot open-dialog
+    xdotool type --delay 20 "$expected"
+    xdotool key Return
+    wait_for 15 no_box || bad "the open-file dialog stays after Return"
+    check "USERLOC after Browse" "$(userloc)" "$expected"
+    wait_for 10 settled
+    shot browsed
+    path_changed "Browse"
+else
+    bad "Browse shows no open-file dialog"
+fi
+close_app
+
+[ "$failures" = 0 ] || fail "$failures check(s) failed; screenshots in $work"
+say "passed"
