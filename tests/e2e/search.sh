@@ -79,6 +79,10 @@ cleanup() {
     [ -f "$work/recipe.txt" ] && cp -f "$work/recipe.txt" "$recipe"
     rm -rf "$moved"
     "$src/tools/install-demo.sh" "$prefix" --reset >>"$work/prepare.log" 2>&1
+    # The test programs after this one run without a display: the server
+    # that knew this X display goes with it.
+    WINEPREFIX="$build/wineprefix" wineserver -k >/dev/null 2>&1
+    WINEPREFIX="$build/wineprefix" wineserver -w >/dev/null 2>&1
     exit $rc
 }
 trap cleanup EXIT
