@@ -43,28 +43,9 @@ screen_size=3840x1024
 
 xvfb_pid="" app_pid="" desktop_set="" failures=0
 
-say() { echo "search: $*"; }
-fail() { say "FAILED: $*" >&2; exit 1; }
-ok() { say "ok   $*"; }
-bad() {  # keeps the last screenshot as fail-N.png
-    failures=$((failures + 1))
-    [ -f "${last:-}" ] && cp "$last" "$work/fail-$failures.png"
-    say "FAIL $*" >&2
-}
-check() { if [ "$2" = "$3" ]; then ok "$1: $2"; else bad "$1: got $2, expected $3"; fi; }
+e2e_name=search
+source "$src/tests/e2e/lib/common.sh"
 
-wine_reg() {
-    (cd "$build" && WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all HOME="$build/winehome" \
-        WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d" DISPLAY= wine reg "$@" >/dev/null 2>&1)
-}
-
-# The Windows process of a wine-run.sh started here: its only child.
-stop_app() {
-    local pid=$1 child
-    kill -0 "$pid" 2>/dev/null || return 0
-    for child in $(ps -o pid= --ppid "$pid"); do kill "$child" 2>/dev/null; done
-    wait "$pid" 2>/dev/null
-}
 
 cleanup() {
     local rc=$?
@@ -79,10 +60,7 @@ cleanup() {
     [ -f "$work/recipe.txt" ] && cp -f "$work/recipe.txt" "$recipe"
     rm -rf "$moved"
     "$src/tools/install-demo.sh" "$prefix" --reset >>"$work/prepare.log" 2>&1
-    # The test programs after this one run without a display: the server
-    # that knew this X display goes with it.
-    WINEPREFIX="$build/wineprefix" wineserver -k >/dev/null 2>&1
-    WINEPREFIX="$build/wineprefix" wineserver -w >/dev/null 2>&1
+    stop_prefix_server
     exit $rc
 }
 trap cleanup EXIT

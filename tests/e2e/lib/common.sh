@@ -1,0 +1,33 @@
+# Shared by the end-to-end scripts of this folder (sourced, never run alone;
+# CTest runs only the scripts directly in tests/e2e). The sourcing script sets
+# e2e_name, build, prefix and work, and keeps the last screenshot in $last.
+
+say() { echo "$e2e_name: $*"; }
+fail() { say "FAILED: $*" >&2; exit 1; }
+ok() { say "ok   $*"; }
+bad() {  # keeps the last screenshot as fail-N.png
+    failures=$((failures + 1))
+    [ -f "${last:-}" ] && cp "$last" "$work/fail-$failures.png"
+    say "FAIL $*" >&2
+}
+check() { if [ "$2" = "$3" ]; then ok "$1: $2"; else bad "$1: got $2, expected $3"; fi; }
+
+wine_reg() {
+    (cd "$build" && WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all HOME="$build/winehome" \
+        WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d" DISPLAY= wine reg "$@" >/dev/null 2>&1)
+}
+
+# The Windows process of a wine-run.sh started here: its only child.
+stop_app() {
+    local pid=$1 child
+    kill -0 "$pid" 2>/dev/null || return 0
+    for child in $(ps -o pid= --ppid "$pid"); do kill "$child" 2>/dev/null; done
+    wait "$pid" 2>/dev/null
+}
+
+# The test programs after this one run without a display: the prefix's server,
+# which knew this X display, goes with it.
+stop_prefix_server() {
+    WINEPREFIX="$build/wineprefix" wineserver -k >/dev/null 2>&1
+    WINEPREFIX="$build/wineprefix" wineserver -w >/dev/null 2>&1
+}
