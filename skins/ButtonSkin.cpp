@@ -12,7 +12,6 @@ namespace {
 
 // The caption moves this far right and down while its button is pressed.
 constexpr std::int32_t kPressedCaptionShift = 10;
-constexpr int kCustomMousePointer = 99;
 
 // A picture file as a picture; nullopt also for an empty path, which would
 // otherwise clear the picture instead of failing.
@@ -87,9 +86,9 @@ bool ApplyButtonSkin(forms::Image& image, forms::Label& label, std::int16_t iInd
         FileSystem::FileExists(rec->MouseCursor)) {
         if (std::optional<forms::Cursor> cursor = forms::LoadCursorFile(rec->MouseCursor)) {
             image.SetMouseIcon(*cursor);
-            image.SetMousePointer(kCustomMousePointer);
+            image.SetMousePointer(forms::CustomPointer);
             label.SetMouseIcon(*cursor);
-            label.SetMousePointer(kCustomMousePointer);
+            label.SetMousePointer(forms::CustomPointer);
         }
     }
     CenterButtonLabel(image, label, iIndex);

@@ -26,7 +26,6 @@ constexpr const char* kCursorFilter = "Cursors (*.cur)|*.cur";
 constexpr unsigned kOpenFlags = 4102;
 // Screen and printer fonts.
 constexpr unsigned kFontFlags = 3;
-constexpr int kCustomMousePointer = 99;
 
 // Row layout in the frame, twips.
 constexpr double kRowPitch = 330;
@@ -573,10 +572,10 @@ void SkinEditorPanel::PickButtonFile(int Index, const std::string& file)
     forms::Label* label = dynamic_cast<forms::Label*>(EditedForm ? EditedForm->FindControl("BtnLabel", image->Index()) : nullptr);
     if (cursor) {
         image->SetMouseIcon(*cursor);
-        image->SetMousePointer(kCustomMousePointer);
+        image->SetMousePointer(forms::CustomPointer);
         if (label) {
             label->SetMouseIcon(*cursor);
-            label->SetMousePointer(kCustomMousePointer);
+            label->SetMousePointer(forms::CustomPointer);
         }
     }
     if (Index == kPictureUpRow) {

@@ -98,26 +98,7 @@ public:
     void RefreshSelectedGame() override {}
 };
 
-void ResetEditorState()
-{
-    EndSkinEdit();
-    EditedForm = nullptr;
-    EditableControls.assign(1, nullptr);
-    EditControlRecords.assign(1, EditControlInfo());
-    SelectedControl = nullptr;
-    SelectedButtonLabel = nullptr;
-    SkinEditorOpen = false;
-    PictureChanged = false;
-    ShowSkinEditorHook = nullptr;
-    ControlDroppedHook = nullptr;
-    SelectedGameClickHook = nullptr;
-    SkinEditorClosedHook = nullptr;
-    for (ButtonSkin& b : ButtonSkins) b = ButtonSkin();
-    DpiScaleFactor = 1.0f;
-    TransparencyPercent = 0;
-    BackgroundPictureFile.clear();
-    mOptimize::ShowAllGames = false;
-}
+void ResetEditorState() { skintest::ResetSkinEditState(); }
 
 class SkinEditorTest : public ::testing::Test {
 protected:
