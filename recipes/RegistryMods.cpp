@@ -89,6 +89,10 @@ int WriteRegistryEntries(const std::vector<RegistryModEntry>& entries) {
     return written;
 }
 
+bool HasRegistryLines(const GameRecipe& game) {
+    return !game.RegistryLines.empty() && !game.RegistryLines.front().empty();
+}
+
 std::vector<RegistryModEntry> GetRegistryModEntries(std::vector<std::string>* problems) {
     std::vector<RegistryModEntry> entries;
     for (const std::string& line : CurrentGame.RegistryLines) {

@@ -19,6 +19,10 @@
 
 namespace mOptimize {
 
+// True when the recipe has registry lines ({""} means none): Optimize and
+// Restore run their registry step only then.
+bool HasRegistryLines(const GameRecipe& game);
+
 // One entry per line of CurrentGame.RegistryLines, index for index: the line
 // split at "," (nothing trimmed) into key path (wildcard resolved), value
 // name, data and type. Missing fields are empty. problems, when given, gets
