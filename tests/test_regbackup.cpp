@@ -532,3 +532,38 @@ TEST(RegistryRestoreChecks, ABackupThatFailedItsCheckNeverCountsAgain) {
     DeleteFileA(aside.c_str());
     DeleteFileA(taken.c_str());
 }
+
+// When the editor cannot import a newer backup to its end (here it runs out
+// of time), no older one is imported: the older copy would otherwise be
+// deleted while the newer one, still a backup, decides at the next restore.
+// Both are kept, and the next restore takes them in order.
+TEST(RegistryRestoreChecks, AnOlderBackupWaitsForANewerOneTheEditorCouldNotImport) {
+    RegGame g("RegStopped");
+    formstest::ScopedMessageBoxes boxes;
+    std::string key = g.game.MakeKey(false, "Game", 0), sub;
+    HKEY cu = optimizetest::RootOf(key, sub);
+    regtest::RawWrite(cu, sub, "Res", REG_SZ, Sz("3840"));
+    g.Lines({key + ",Res,3840,REG_SZ"});
+    const std::string older = Utf16(OneValue(key, "Res", "original"));
+    ASSERT_TRUE(fstest::WriteBytes(g.LegacyFile(0), older));
+    // Enough values that the editor cannot import the newer file in time.
+    std::wstring text = L"Windows Registry Editor Version 5.00\r\n\r\n[" + W(key) + L"]\r\n\"Res\"=\"modified\"\r\n";
+    for (int i = 0; i < 40000; ++i) text += L"\"v" + std::to_wstring(i) + L"\"=dword:00000001\r\n";
+    const std::string newer = Utf16(text);
+    ASSERT_TRUE(fstest::WriteBytes(g.BackupFile(0), newer));
+
+    const unsigned long saved = RegistryEditorTimeoutMs();
+    RegistryEditorTimeoutMs() = 150;
+    RegistryRunResult r = BackupOrRestoreRegistry(true);
+    RegistryEditorTimeoutMs() = saved;
+    ASSERT_EQ(r.problems.size(), 2u);
+    EXPECT_NE(r.problems[0].find("in time"), std::string::npos) << r.problems[0];
+    EXPECT_NE(r.problems[1].find(g.LegacyFile(0)), std::string::npos) << r.problems[1];
+    EXPECT_EQ(fstest::ReadBytes(g.BackupFile(0)), newer);
+    EXPECT_EQ(fstest::ReadBytes(g.LegacyFile(0)), older);
+
+    r = BackupOrRestoreRegistry(true);
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    EXPECT_EQ(ReadSz(cu, sub, "Res"), "original");
+    EXPECT_EQ(g.RegFiles(), 0);
+}
