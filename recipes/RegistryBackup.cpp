@@ -12,11 +12,15 @@
 // every import by reading the file's values back.
 //
 // Which backups count: every backup file of the game (current and older
-// names) that holds only keys at or below the keys the recipe's lines name.
-// A file that holds anything else is never imported nor taken as a backup:
-// it may be another recipe's (two recipes can share a folder) or planted.
-// A restore imports the newest first and the oldest last, so for every value
-// the oldest copy (from before the first optimize) decides.
+// names) that holds only keys at or below the keys the recipe's lines name
+// (for a wildcard line, the key its search finds: the rest of the main key
+// is the whole system's, HKLM\SOFTWARE for example). A file that holds
+// anything else is never imported nor taken as a backup: it may be another
+// recipe's (two recipes can share a folder) or planted. A restore imports
+// the newest first and the oldest last, so for every value the oldest copy
+// (from before the first optimize) decides; a file that was imported never
+// stays a backup, and one the editor could not import holds the older ones
+// back until the next restore.
 #include "recipes/RegistryBackup.h"
 
 #include <windows.h>
@@ -688,7 +692,8 @@ bool HasRegistryBackup(const GameRecipe& game) {
     const std::vector<BackupFile> files = ListBackupFiles(game);
     if (files.empty()) return false;
     std::vector<std::string> keys;
-    for (const std::string& line : game.RegistryLines) keys.push_back(ResolveRegistryKeyWildcard(line.substr(0, line.find(','))));
+    for (const std::string& line : game.RegistryLines)
+        keys.push_back(ResolveRegistryKeyWildcard(line.substr(0, line.find(','))));
     const std::vector<std::wstring> allowed = AllowedBackupKeys(keys);
     return std::any_of(files.begin(), files.end(), [&](const BackupFile& f) {
         const std::optional<RegFileContent> sections = ReadRegFileSections(f.path);

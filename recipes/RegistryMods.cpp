@@ -150,11 +150,6 @@ std::string FindKeyBelow(const std::string& key, int depth, KeySearch& search) {
 
 }  // namespace
 
-std::string WildcardMainKey(const std::string& keyPath) {
-    size_t p = WildcardMarkerAt(keyPath);
-    return p == std::string::npos ? std::string() : keyPath.substr(0, p);
-}
-
 std::string ResolveRegistryKeyWildcard(const std::string& keyPath, std::string* problem) {
     size_t p = WildcardMarkerAt(keyPath);
     if (p == std::string::npos) return keyPath;

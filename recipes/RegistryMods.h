@@ -41,10 +41,6 @@ std::string ResolveRegistryKeyWildcard(const std::string& keyPath, std::string* 
 constexpr int kMaxKeySearchDepth = 16;
 constexpr int kMaxKeysPerSearch = 20000;
 
-// The main key of a key path with a wildcard segment (the text before the
-// marker); "" when the path has no marker.
-std::string WildcardMainKey(const std::string& keyPath);
-
 // The keys to export, numbering the backup files: non-empty key paths in
 // entry order, each replaced by a shorter one it contains (a text test), and
 // left out when a listed one contains it or is contained in it. {""} when
