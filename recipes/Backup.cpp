@@ -158,21 +158,20 @@ std::string SharedBackupClaimant(const std::vector<CfgFileEntry>& files, std::si
     return std::string();
 }
 
-bool MakeCfgBackup(const std::string& source, const std::string& backup, const FileSystem::Digest& expected,
-                   BackupError* error)
+bool MakeCheckedBackup(const std::string& backup, const BackupStep& fill, const BackupStep& check, BackupError* error)
 {
-    auto fail = [&](DWORD code, const char* what) {
-        if (error) {
-            error->code = code;
-            error->what = what;
-        }
+    BackupError failure;
+    auto fail = [&] {
+        if (error) *error = failure;
         return false;
     };
     // A name of our own beside the backup, so the final move is a rename in
     // one folder and never lands on a game's file.
     FileSystem::FlushedFileWriter reserved(FileSystem::FlushedFileWriter::NewIn{FileSystem::FolderOf(backup)});
-    if (!reserved.IsOpen() || !reserved.Finish())
-        return fail(reserved.Error(), "a temporary file for it could not be created");
+    if (!reserved.IsOpen() || !reserved.Finish()) {
+        failure = {reserved.Error(), "a temporary file for it could not be created"};
+        return fail();
+    }
     const std::string temp = reserved.Path();
     struct RemoveUnlessMoved {
         const std::string& path;
@@ -185,19 +184,48 @@ bool MakeCfgBackup(const std::string& source, const std::string& backup, const F
         }
     } cleanup{temp};
 
-    SetLastError(0);
-    if (!CopyFileA(source.c_str(), temp.c_str(), FALSE)) return fail(GetLastError(), "the copy failed");
-    // The copy carries the file's attributes; a read-only copy could not be
-    // flushed, and the restore clears them anyway.
-    SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (const DWORD code = FileSystem::FlushFileToDisk(temp)) return fail(code, "the copy could not be flushed to disk");
-    const std::optional<FileSystem::Digest> copied = FileSystem::DigestOfFile(temp);
-    if (!copied) return fail(GetLastError(), "the copy could not be read back");
-    if (*copied != expected) return fail(0, "the copy differs from the file (it changed while it was copied)");
-    if (const DWORD code = FileSystem::MoveToNewName(temp, backup)) return fail(code, "the copy could not be renamed");
+    if (!fill(temp, failure)) return fail();
+    if (const DWORD code = FileSystem::FlushFileToDisk(temp)) {
+        failure = {code, "the copy could not be flushed to disk"};
+        return fail();
+    }
+    if (!check(temp, failure)) return fail();
+    if (const DWORD code = FileSystem::MoveToNewName(temp, backup)) {
+        failure = {code, "the copy could not be renamed"};
+        return fail();
+    }
     cleanup.moved = true;
     if (error) *error = BackupError{};
     return true;
+}
+
+bool MakeCfgBackup(const std::string& source, const std::string& backup, const FileSystem::Digest& expected,
+                   BackupError* error)
+{
+    auto copy = [&](const std::string& temp, BackupError& failure) {
+        SetLastError(0);
+        if (!CopyFileA(source.c_str(), temp.c_str(), FALSE)) {
+            failure = {GetLastError(), "the copy failed"};
+            return false;
+        }
+        // The copy carries the file's attributes; a read-only copy could not
+        // be flushed, and the restore clears them anyway.
+        SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+        return true;
+    };
+    auto same = [&](const std::string& temp, BackupError& failure) {
+        const std::optional<FileSystem::Digest> copied = FileSystem::DigestOfFile(temp);
+        if (!copied) {
+            failure = {GetLastError(), "the copy could not be read back"};
+            return false;
+        }
+        if (*copied != expected) {
+            failure = {0, "the copy differs from the file (it changed while it was copied)"};
+            return false;
+        }
+        return true;
+    };
+    return MakeCheckedBackup(backup, copy, same, error);
 }
 
 namespace {

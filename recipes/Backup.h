@@ -35,6 +35,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,15 @@ struct BackupError {
 };
 bool MakeCfgBackup(const std::string& source, const std::string& backup, const FileSystem::Digest& expected,
                    BackupError* error);
+
+// The steps every backup file shares (MakeCfgBackup, the registry exports):
+// fill writes the content into a new, empty file of a unique name in the
+// backup's folder (tempPath), the file is flushed to disk, check inspects
+// it, and only then it takes the backup's name, never replacing a file
+// there. fill and check answer false with the error set to stop. On failure
+// nothing is left behind, the answer is false and error says why.
+using BackupStep = std::function<bool(const std::string& tempPath, BackupError& error)>;
+bool MakeCheckedBackup(const std::string& backup, const BackupStep& fill, const BackupStep& check, BackupError* error);
 
 // The record of a configuration file that the optimize created (it did not
 // exist): beside the file, named after it, holding the size and digest of

@@ -131,7 +131,9 @@ HKEY RegFileKeyRoot(const std::wstring& keyPath, std::wstring& subKey) {
     return pnt::RegistryRootByName(Narrow(root), true);
 }
 
-std::optional<RegFileContent> ReadRegFile(const std::string& path) {
+namespace {
+
+std::optional<RegFileContent> ReadEditorFile(const std::string& path, bool withValues) {
     std::optional<std::string> bytes = FileSystem::ReadFileBytes(path);
     if (!bytes || bytes->empty()) return std::nullopt;
     bool unicode = false;
@@ -186,7 +188,7 @@ std::optional<RegFileContent> ReadRegFile(const std::string& path) {
                 content.DeletedKeys.push_back(key.substr(1));
             continue;
         }
-        if (!inKey) continue;
+        if (!inKey || !withValues) continue;
         RegFileValue v;
         v.Key = key;
         size_t pos = 0;
@@ -234,6 +236,12 @@ std::optional<RegFileContent> ReadRegFile(const std::string& path) {
     if (!header) return std::nullopt;
     return content;
 }
+
+}  // namespace
+
+std::optional<RegFileContent> ReadRegFile(const std::string& path) { return ReadEditorFile(path, true); }
+
+std::optional<RegFileContent> ReadRegFileSections(const std::string& path) { return ReadEditorFile(path, false); }
 
 bool RegFileContent::Mentions(const std::wstring& keyPath, const std::wstring& name) const {
     auto same = [&](const RegFileValue& v) { return EqualNoCase(v.Key, keyPath) && EqualNoCase(v.Name, name); };

@@ -39,6 +39,9 @@ struct RegFileContent {
 // never imported. A lone CR ends a line, as it does for the editor. Texts of
 // an ANSI (REGEDIT4) file are read in the system code page.
 std::optional<RegFileContent> ReadRegFile(const std::string& path);
+// The same reading, sections only (Values and Deleted stay empty): enough to
+// tell which keys a file would write, with the same refusals.
+std::optional<RegFileContent> ReadRegFileSections(const std::string& path);
 
 
 // The root key and sub-key of a key path as the editor's files write it (the

@@ -111,9 +111,12 @@ RunOutcome RestoreOriginalFiles(GameView& view) {
 
     // The game's registry backups that hold only the recipe's keys are
     // imported (oldest last); any other backup file is kept and reported.
-    RegistryRunResult r = BackupOrRestoreRegistry(true);
-    problems.insert(problems.end(), r.problems.begin(), r.problems.end());
-    if (r.valuesWritten > 0) outcome.changed = true;
+    // A recipe without registry lines has no registry step.
+    if (HasRegistryLines(game)) {
+        RegistryRunResult r = BackupOrRestoreRegistry(true);
+        problems.insert(problems.end(), r.problems.begin(), r.problems.end());
+        if (r.valuesWritten > 0) outcome.changed = true;
+    }
 
     mFunctions::RemoveDesktopShortcuts();
 

@@ -319,6 +319,9 @@ TEST_F(Actions, BrowseWithALocationSetsTheButtonsFromTheFilesAndBackups)
 {
     const std::string single = game.AddFile("video.ini", "Width=1024\r\n");
     game.AddFile("Saves\\a.sav", "x");
+    // A registry backup counts for a recipe whose registry lines name its key.
+    const std::string key = game.MakeKey(false, "Video", 0);
+    const std::string registryBackup = "REGEDIT4\r\n\r\n[" + key + "]\r\n\"Res\"=\"1024\"\r\n";
     const struct {
         const char* what;
         Recipe recipe;
@@ -337,7 +340,8 @@ TEST_F(Actions, BrowseWithALocationSetsTheButtonsFromTheFilesAndBackups)
          false, true, false, false},
         {"the single file deleted after its backup", Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}), false,
          true, false, false, true, true},
-        {"the single file missing, only a registry backup", Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}),
+        {"the single file missing, only a registry backup",
+         Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}).Section("REGISTRY", {key + ",Res,3840,REG_SZ"}),
          false, false, true, false, true, true},
     };
     for (const auto& c : cases) {
@@ -356,7 +360,7 @@ TEST_F(Actions, BrowseWithALocationSetsTheButtonsFromTheFilesAndBackups)
         Show(c.recipe);
         const std::string regBackup = mOptimize::RegistryBackupFileName(mOptimize::CurrentGame, 0);
         if (c.registryBackup) {
-            ASSERT_TRUE(fstest::WriteBytes(regBackup, "Windows Registry Editor Version 5.00\r\n"));
+            ASSERT_TRUE(fstest::WriteBytes(regBackup, registryBackup));
         }
         gui.PathLbl.SetCaption(game.Folder());
         gui.GameList.Item(1).SetChecked(true);

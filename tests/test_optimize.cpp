@@ -519,6 +519,28 @@ TEST(Restore, AFileThatCannotBeReplacedKeepsItsBackupForALaterRestore) {
     EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
 }
 
+// A game without registry lines has no registry step in its restore: an
+// older-named registry file in its folder (another program's, or another
+// recipe's) is neither imported nor reported.
+TEST(Restore, AGameWithoutRegistryLinesLeavesRegistryFilesAlone) {
+    TestGame g("RestoreNoReg");
+    const std::string path = g.AddFile("a.cfg", "Width=1024\n");
+    std::string key = g.MakeKey(false, "Video", 0), sub;
+    HKEY cu = optimizetest::RootOf(key, sub);
+    const std::string bytes = "REGEDIT4\r\n\r\n[" + key + "]\r\n\"Res\"=\"planted\"\r\n";
+    const std::string older = g.AddFile("VelkorPNTRegistryBackUpFile_0.reg", bytes);
+    g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=3840"}));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    boxes.Clear();
+    const RunOutcome outcome = g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+    EXPECT_TRUE(outcome.problems.empty());
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\n");
+    EXPECT_EQ(fstest::ReadBytes(older), bytes);
+    EXPECT_FALSE(regtest::RawRead(cu, sub, "Res"));
+}
+
 TEST(Restore, AnsweredNoChangesNothing) {
     TestGame g("RestoreNo");
     const std::string path = g.AddFile("a.cfg", "Width=1024\n");
