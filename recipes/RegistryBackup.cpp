@@ -325,39 +325,11 @@ std::string ImportAndDelete(const std::string& path, const RegFileContent& conte
     return std::string();
 }
 
-RegistryRunResult RestoreRegistry(const GameRecipe& game) {
-    RegistryRunResult result;
-    const std::vector<std::wstring> allowed = AllowedBackupKeys(GetRegistryModEntries());
-    std::vector<BackupFile> files = GameBackupFiles(game);
-    // Newest first, the oldest last: the oldest copy of each value decides.
-    for (auto f = files.rbegin(); f != files.rend(); ++f) {
-        std::string why;
-        if (!f->content) {
-            why = "it is not a registry file that can be imported";
-        } else if (std::optional<std::wstring> foreign = ForeignSection(*f->content, allowed)) {
-            why = "it holds the key " + pnt::Narrow(*foreign) +
-                  ", which is not at or below a key of this game's registry lines, so nothing of it is imported"
-                  " (it may belong to another game in this folder)";
-        } else {
-            why = ImportAndDelete(f->path, *f->content);
-        }
-        if (why.empty())
-            ++result.valuesWritten;
-        else
-            result.problems.push_back("Registry backup " + f->path + " was not restored and is kept: " + why + ".");
-    }
-    return result;
-}
-
-RegistryRunResult BackupAndWrite(const GameRecipe& game) {
-    RegistryRunResult result;
-    std::vector<RegistryModEntry> entries = GetRegistryModEntries(&result.problems);
-    std::vector<std::string> keys = GetDistinctRootKeys(entries);
-
-    // Backup units: the listed keys keep their file numbers; every key path
-    // that no listed key covers as a whole key gets a unit of its own.
+// Backup units: the listed keys keep their file numbers (reserved); every
+// key path that no listed key covers as a whole key gets a unit of its own.
+std::vector<BackupUnit> BackupUnitsOf(const std::vector<RegistryModEntry>& entries,
+                                      const std::vector<std::string>& keys, std::set<int>& reserved) {
     std::vector<BackupUnit> units;
-    std::set<int> reserved;
     for (size_t i = 0; i < keys.size(); ++i) {
         reserved.insert(static_cast<int>(i));
         if (!keys[i].empty() && pnt::IsWholeKeyPath(keys[i])) {
@@ -376,6 +348,74 @@ RegistryRunResult BackupAndWrite(const GameRecipe& game) {
         u.key = e.KeyPath;
         units.push_back(u);
     }
+    return units;
+}
+
+// The recipe's keys that the restore leaves as they are, and why: no backup
+// of the key was imported or kept (a kept file is told on its own), or the
+// game's folder, where the backups are, is not there. A key that does not
+// exist holds nothing an optimize wrote.
+void TellUnrestoredKeys(const GameRecipe& game, const std::vector<RegistryModEntry>& entries,
+                        const std::vector<const BackupFile*>& found, RegistryRunResult& result) {
+    std::set<int> reserved;
+    const std::vector<BackupUnit> units = BackupUnitsOf(entries, GetDistinctRootKeys(entries), reserved);
+    const bool folderKnown = !game.GameFolder.empty();
+    const bool folderThere = folderKnown && FileSystem::FolderExists(game.GameFolder);
+    for (const BackupUnit& u : units) {
+        const std::optional<std::string> editorKey = EditorKeyPath(u.key);
+        if (!editorKey) continue;
+        if (!folderThere) {
+            result.problems.push_back("Registry key " + u.key + " was not restored: " +
+                                      (folderKnown ? "the game's folder " + game.GameFolder + " is gone, and its backups with it"
+                                                   : std::string("the game's folder was not found, so no backup of it could be looked for")) +
+                                      ".");
+            continue;
+        }
+        if (std::any_of(found.begin(), found.end(),
+                        [&](const BackupFile* f) { return f->content && f->content->HasKey(*editorKey); }))
+            continue;
+        result.keysWithoutBackup.push_back("Registry key " + u.key + " was not restored: no backup of it was found in " +
+                                           game.GameFolder + ".");
+    }
+}
+
+RegistryRunResult RestoreRegistry(const GameRecipe& game) {
+    RegistryRunResult result;
+    const std::vector<RegistryModEntry> entries = GetRegistryModEntries();
+    const std::vector<std::wstring> allowed = AllowedBackupKeys(entries);
+    std::vector<BackupFile> files = GameBackupFiles(game);
+    std::vector<const BackupFile*> found;  // imported, or kept and told
+    // Newest first, the oldest last: the oldest copy of each value decides.
+    for (auto f = files.rbegin(); f != files.rend(); ++f) {
+        std::string why;
+        if (!f->content) {
+            why = "it is not a registry file that can be imported";
+        } else if (std::optional<std::wstring> foreign = ForeignSection(*f->content, allowed)) {
+            why = "it holds the key " + pnt::Narrow(*foreign) +
+                  ", which is not at or below a key of this game's registry lines, so nothing of it is imported"
+                  " (it may belong to another game in this folder)";
+        } else {
+            why = ImportAndDelete(f->path, *f->content);
+        }
+        if (why.empty())
+            ++result.valuesWritten;
+        else
+            result.problems.push_back("Registry backup " + f->path + " was not restored and is kept: " + why + ".");
+        // A foreign file is no backup of this recipe's keys.
+        if (why.empty() || (f->content && !ForeignSection(*f->content, allowed))) found.push_back(&*f);
+    }
+    result.backupFilesFound = static_cast<int>(files.size());
+    TellUnrestoredKeys(game, entries, found, result);
+    return result;
+}
+
+RegistryRunResult BackupAndWrite(const GameRecipe& game) {
+    RegistryRunResult result;
+    std::vector<RegistryModEntry> entries = GetRegistryModEntries(&result.problems);
+    std::vector<std::string> keys = GetDistinctRootKeys(entries);
+
+    std::set<int> reserved;
+    std::vector<BackupUnit> units = BackupUnitsOf(entries, keys, reserved);
 
     // The backups that count, oldest first: every backup file of the game,
     // whatever its name, that holds only keys of this recipe. New exports
