@@ -7,7 +7,7 @@ namespace malformed {
 namespace {
 
 const char* const kNames[] = {"Truncated", "BinaryBytes", "LongLines", "Sections", "RegistryLines", "BigNumbers",
-                              "OddPaths",  "Utf16",       "CrOnly",    "NulBytes", "MissingFiles"};
+                              "OddPaths",  "Utf16",       "CrOnly",    "NulBytes", "MissingFiles", "NamedTwice"};
 static_assert(sizeof kNames / sizeof kNames[0] == static_cast<size_t>(CaseClass::Count), "a name per class");
 
 const size_t kLongLine = 100000;
@@ -273,6 +273,20 @@ Case Generator::Next() {
             c.files.erase(c.files.begin() + (&file - &c.files[0]));
         }
         break;
+    case CaseClass::NamedTwice: {
+        // The same file under a second name, with mod lines of its own: a
+        // second backup would be taken after the first rewrite.
+        const std::string name = c.files[0].relPath;
+        const std::string alias = Pick({name + ".", name + " .", name + ". .", ".\\" + name, "\\\\?\\@FOLDER@" + name});
+        const std::string line = "CFG.5=" + alias;
+        if (Chance(50)) cfg.insert(cfg.begin(), line);
+        else cfg.push_back(line);
+        std::vector<std::string> mods = chosen[0].mods;
+        if (mods.empty()) mods = {"Width=#VELKORW"};
+        sections.emplace_back("CFG.5", mods);
+        c.note = "named twice: " + cfg.front() + " | " + cfg.back();
+        break;
+    }
     default:
         break;
     }

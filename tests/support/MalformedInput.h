@@ -34,6 +34,7 @@ enum class CaseClass {
     CrOnly,         // CR-only line endings
     NulBytes,       // NUL bytes inside lines
     MissingFiles,   // [CFG] lines naming files that do not exist (Optimize creates them)
+    NamedTwice,     // one file on two [CFG] lines: a trailing dot or blank, ".\", the long-path prefix
     Count
 };
 const char* ClassName(CaseClass c);
