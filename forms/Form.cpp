@@ -466,6 +466,7 @@ LRESULT CALLBACK Form::WndProc_(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     try {
         return self->HandleMessage(msg, wp, lp);
     } catch (...) {
+        detail::ReportEventFailure();
         return DefWindowProcA(wnd, msg, wp, lp);
     }
 }

@@ -14,8 +14,8 @@
 //   only the user's clicks and check-box toggles raise its events.
 // - CommandButton::SetValue(true) pushes the button: OnClick as a user's click.
 // - Events run on the one GUI thread from the form's window procedure; an
-//   exception thrown by a handler is caught there and never crosses into the
-//   system (RaiseEvent).
+//   exception thrown by a handler is caught there, told to the user, and never
+//   crosses into the system (RaiseEvent).
 //
 // Counting rules:
 // - List-view items are numbered from 1 (ListItems(1) is the first).
@@ -196,8 +196,16 @@ using KeyHandler = std::function<void(int KeyCode, int Shift)>;
 using DragDropHandler = std::function<void(Control& Source, double X, double Y)>;
 
 // Runs an event handler on the GUI thread; an exception it throws is caught
-// and dropped (a failing step ends the handler, nothing more).
+// there: the handler ends, and the user is told in one box (below).
 void RaiseEvent(const std::function<void()>& call) noexcept;
+
+// How an exception caught from a handler or a window procedure is told: the
+// reporter gets the exception's text ("there was not enough memory", "it
+// failed: <what>"). Without one, a box with the exclamation icon and the
+// default title says that the action was stopped, and why. While one report
+// is shown, later failures are not reported (a failing paint would stack
+// boxes); after the program's end, none are.
+void SetEventFailureReporter(std::function<void(const std::string& why)> reporter);
 
 // ---------------------------------------------------------------------------
 // Controls.

@@ -55,7 +55,9 @@ bool SingleCfgFileMissing(const GameRecipe& game)
 {
     for (const CfgFileEntry& entry : game.CfgFiles) {
         if (entry.Path.empty() || entry.Kind != "SINGLE") continue;
-        if (mOptimize::GetExistingFileName(entry.Path).empty()) return true;
+        // The engine's own test of a listed file: a name it opens (such as
+        // one with the long-path prefix) is never "missing" here.
+        if (!mOptimize::FileIsListed(pnt::TrimBlanks(entry.Path))) return true;
     }
     return false;
 }

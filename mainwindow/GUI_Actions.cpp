@@ -18,7 +18,6 @@
 #include "services/FileSystem.h"
 #include "services/Program.h"
 #include "services/Text.h"
-#include "services/cPrivateProfile.h"
 #include "services/mFunctions.h"
 
 std::string BrowsedExePath;
@@ -31,10 +30,14 @@ constexpr const char* kErrorTitle = "PNT - Error Msg";
 constexpr double kScannerOffsetLeft = 300;
 constexpr double kScannerOffsetTop = 1500;
 
-void WriteUserLoc(const std::string& gameName, const std::string& exePath)
+// Stores the location the user found; false, after one box that names the
+// recipe file and the system error, when the recipe cannot take it.
+bool WriteUserLoc(const std::string& gameName, const std::string& exePath)
 {
-    cPrivateProfile profile;
-    profile.SetIniStringValue(mOptimize::RecipeFilePath(gameName), "GAMEINFO", "UserLoc", exePath);
+    const std::string why = mOptimize::WriteRecipeEntry(mOptimize::RecipeFilePath(gameName), "GAMEINFO", "UserLoc", exePath);
+    if (why.empty()) return true;
+    forms::MsgBox("The game's location was not stored:\r\n\r\n" + why, forms::vbOKOnly | forms::vbExclamation, kErrorTitle);
+    return false;
 }
 
 // The executable name of a recipe can only be looked for when it names one
@@ -126,8 +129,8 @@ void GUI::SearchForGame()
     if (!found.empty()) {
         // The full path of the executable, as Browse stores it; the recipe is
         // read again so that the status comes from the updated location.
+        if (!WriteUserLoc(mOptimize::CurrentGame.GameName, found)) return;
         PathLbl.SetCaption(found);
-        WriteUserLoc(mOptimize::CurrentGame.GameName, found);
         mOptimize::CurrentGame = mOptimize::ReadRecipe(item->Text());
         GameList_Click();
         SetButtonEnabled(mOptimize::kSearchButton, false);
@@ -207,7 +210,10 @@ void GUI::BrowseForGameExe()
             GameList.SetFocus();
             return;
         }
-        WriteUserLoc(game.GameName, file);
+        if (!WriteUserLoc(game.GameName, file)) {
+            GameList.SetFocus();
+            return;
+        }
         PathLbl.SetCaption(file);
         game = mOptimize::ReadRecipe(item->Text());
         mOptimize::UpdateGameStatus(*this, static_cast<std::int16_t>(row));

@@ -1,5 +1,6 @@
 #include "recipes/Backup.h"
 
+#include "services/FileIdentity.h"
 #include "services/FileSystem.h"
 #include "services/Handles.h"
 #include "services/Text.h"
@@ -16,6 +17,8 @@ namespace {
 using pnt::TrimBlanks;
 
 using FileSystem::SameFileName;
+// Two paths of one file as the platform takes them ("a.cfg." is "a.cfg").
+using FileSystem::SameResolvedPath;
 
 // True when a file of path's folder other than path itself has the same
 // classic backup name. Those files share the first characters of path's
@@ -34,7 +37,7 @@ bool AnotherFileClaims(const std::string& path, const std::string& classic)
         const std::string other = found.cFileName;
         if (IsProgramOwnFileName(other)) continue;
         const std::string full = folder + other;
-        if (!SameFileName(full, path) && SameFileName(ClassicBackupPath(full), classic)) return true;
+        if (!SameResolvedPath(full, path) && SameResolvedPath(ClassicBackupPath(full), classic)) return true;
     } while (FindNextFileA(find.get(), &found));
     return false;
 }
@@ -44,8 +47,8 @@ bool OwnNameOfAnotherListed(const std::vector<CfgFileEntry>& files, const std::s
 {
     for (const CfgFileEntry& e : files) {
         const std::string other = TrimBlanks(e.Path);
-        if (other.empty() || SameFileName(other, path)) continue;
-        if (SameFileName(OwnBackupPath(other), name)) return true;
+        if (other.empty() || SameResolvedPath(other, path)) continue;
+        if (SameResolvedPath(OwnBackupPath(other), name)) return true;
     }
     return false;
 }
@@ -57,7 +60,7 @@ bool OwnNameOfExistingFile(const std::string& path, const std::string& name)
     static const std::string kTail = ".original";
     if (name.size() <= kTail.size() || !SameFileName(name.substr(name.size() - kTail.size()), kTail)) return false;
     const std::string owner = name.substr(0, name.size() - kTail.size());
-    return !SameFileName(owner, path) && FileSystem::FileExists(owner);
+    return !SameResolvedPath(owner, path) && FileSystem::FileExists(owner);
 }
 
 } // namespace
@@ -103,7 +106,7 @@ std::string CfgBackupPath(const std::vector<CfgFileEntry>& files, std::size_t in
         if (other.empty()) continue;
         // One file listed twice keeps one backup: a second backup would be
         // taken after the first rewrite and restore the modified file.
-        if (SameFileName(other, path)) return CfgBackupPath(files, i);
+        if (SameResolvedPath(other, path)) return CfgBackupPath(files, i);
     }
     const std::string own = OwnBackupPath(path);
     if (FileSystem::FileExists(own)) return own;
@@ -114,7 +117,7 @@ std::string CfgBackupPath(const std::vector<CfgFileEntry>& files, std::size_t in
     for (std::size_t i = 0; i < index; ++i) {
         if (TrimBlanks(files[i].Path).empty()) continue;
         // An earlier file with a backup of its own does not hold the classic name.
-        if (SameFileName(ClassicBackupPath(files[i].Path), classic) && !FileSystem::FileExists(OwnBackupPath(files[i].Path)))
+        if (SameResolvedPath(ClassicBackupPath(files[i].Path), classic) && !FileSystem::FileExists(OwnBackupPath(files[i].Path)))
             return own;
     }
     return classic;
@@ -124,7 +127,7 @@ std::string CfgBackupPath(const std::vector<CfgFileEntry>& files, const std::str
 {
     const std::string wanted = TrimBlanks(path);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!wanted.empty() && SameFileName(TrimBlanks(files[i].Path), wanted))
+        if (!wanted.empty() && SameResolvedPath(TrimBlanks(files[i].Path), wanted))
             return CfgBackupPath(files, i);
     }
     const std::string own = OwnBackupPath(path);
@@ -149,10 +152,10 @@ std::string SharedBackupClaimant(const std::vector<CfgFileEntry>& files, std::si
     }
     for (const CfgFileEntry& e : files) {
         const std::string other = TrimBlanks(e.Path);
-        if (other.empty() || SameFileName(other, path)) continue;
+        if (other.empty() || SameResolvedPath(other, path)) continue;
         // A file whose classic name this is and that has no backup of its
         // own may be the one it was made for: list order cannot tell.
-        if (SameFileName(ClassicBackupPath(other), backup) && !FileSystem::FileExists(OwnBackupPath(other)))
+        if (SameResolvedPath(ClassicBackupPath(other), backup) && !FileSystem::FileExists(OwnBackupPath(other)))
             return other;
     }
     return std::string();
@@ -228,6 +231,33 @@ bool MakeCfgBackup(const std::string& source, const std::string& backup, const F
     return MakeCheckedBackup(backup, copy, same, error);
 }
 
+std::vector<std::size_t> FirstListings(const std::vector<CfgFileEntry>& files)
+{
+    // Each path resolved and each file's identity asked once: a wildcard
+    // entry can list many files.
+    std::vector<std::string> resolved(files.size());
+    std::vector<std::optional<FileSystem::FileIdentity>> identity(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string path = TrimBlanks(files[i].Path);
+        if (path.empty()) continue;
+        resolved[i] = FileSystem::ResolvedPath(path);
+        identity[i] = FileSystem::IdentityOf(path);
+    }
+    std::vector<std::size_t> first(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        first[i] = i;
+        if (resolved[i].empty()) continue;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (first[j] != j || resolved[j].empty()) continue;
+            if (SameFileName(resolved[j], resolved[i]) || (identity[i] && identity[j] && *identity[i] == *identity[j])) {
+                first[i] = j;
+                break;
+            }
+        }
+    }
+    return first;
+}
+
 namespace {
 constexpr char kCreatedTag[] = "Pantaro created this file";
 }
@@ -284,7 +314,7 @@ std::string NewCfgBackupPath(const std::vector<CfgFileEntry>& files, std::size_t
     const std::string found = CfgBackupPath(files, index);
     if (found.empty() || FileSystem::FileExists(found)) return found;
     const std::string classic = ClassicBackupPath(files[index].Path);
-    if (!SameFileName(found, classic)) return found;
+    if (!SameResolvedPath(found, classic)) return found;
     const std::string path = TrimBlanks(files[index].Path);
     if (AnotherFileClaims(path, classic) || OwnNameOfExistingFile(path, classic)) return OwnBackupPath(path);
     return classic;

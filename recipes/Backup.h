@@ -27,8 +27,9 @@
 // - An existing classic backup that two listed files claim, neither with a
 //   backup of its own, cannot be told apart: both files are refused by
 //   optimize and restore (SharedBackupClaimant), and the user is told.
-// The same file listed twice (same path, any letter case) gets the same
-// backup as its first listing: it is one file.
+// The same file listed twice (same path as the platform resolves it, any
+// letter case: "a.cfg", "a.cfg." and ".\a.cfg" are one) gets the same backup
+// as its first listing: it is one file.
 #pragma once
 
 #include <windows.h>
@@ -112,6 +113,13 @@ struct CreatedRecord {
 std::optional<CreatedRecord> ReadCreatedRecord(const std::string& path);
 // True when the file's content is the recorded one.
 bool MatchesCreatedRecord(const std::string& path, const CreatedRecord& record);
+
+// For each entry of files, the index of the first entry that names the same
+// file: its full path as the platform resolves it (FileSystem::ResolvedPath),
+// else, for files that exist, the file's identity (hard links, short names).
+// An entry's own index when no earlier one names its file (and for an empty
+// Path). The runs handle a file once, at its first listing.
+std::vector<std::size_t> FirstListings(const std::vector<CfgFileEntry>& files);
 
 // True for the program's own files beside configuration files: backups
 // ("...original", the created-file records too) and the rewrites' temporary files ("Mod_Cfg.tmp",

@@ -11,6 +11,7 @@
 #include "services/Handles.h"
 #include "services/Program.h"
 #include "services/Text.h"
+#include "services/SystemError.h"
 #include "services/cPrivateProfile.h"
 #include "services/cRegistry.h"
 #include "services/mFunctions.h"
@@ -309,6 +310,16 @@ std::string RecipeFilePath(const std::string& file)
     std::string path = pnt::AppPath() + "\\MODS\\" + file;
     if (!ContainsNoCase(file, ".txt")) path += ".txt";
     return path;
+}
+
+std::string WriteRecipeEntry(const std::string& recipePath, const std::string& section, const std::string& key,
+                             const std::string& value)
+{
+    cPrivateProfile profile;
+    const DWORD error = profile.TrySetIniStringValue(recipePath, section, key, value);
+    if (error == ERROR_SUCCESS) return std::string();
+    return "[" + section + "] " + key + "=" + value + " could not be written into the recipe file " + recipePath + " (" +
+           pnt::SystemErrorText(error) + ").";
 }
 
 GameRecipe ReadRecipe(const std::string& file)

@@ -51,6 +51,12 @@ GameRecipe ReadRecipe(const std::string& file);
 // The full path of a recipe file: <program folder>\MODS\<file>[.txt].
 std::string RecipeFilePath(const std::string& file);
 
+// Writes one entry into a recipe file (its full path). "" when the file holds
+// the entry afterwards, else the sentence that says so, naming the entry, the
+// file and the system error, for the caller's box or report.
+std::string WriteRecipeEntry(const std::string& recipePath, const std::string& section, const std::string& key,
+                             const std::string& value);
+
 // The text without any double-quote character.
 std::string StripQuotes(const std::string& text);
 

@@ -383,10 +383,88 @@ ImportOutcome ImportAndDelete(const std::string& path, const RegFileContent& con
     return {};
 }
 
+// Exports the key (as the editor names it) to a new backup file: through a
+// file of its own beside it, flushed and checked to hold the key, and only
+// then given the backup's name, never replacing a file. "" on success (with
+// content, what the file holds), else why not.
+std::string ExportKey(const std::string& editorKey, const std::string& file, std::optional<RegFileContent>& content) {
+    auto exportTo = [&](const std::string& temp, BackupError& failure) {
+        failure = {0, RunRegistryEditor("/e " + Quoted(temp) + " " + Quoted(editorKey))};
+        return failure.what.empty();
+    };
+    auto holdsKey = [&](const std::string& temp, BackupError& failure) {
+        content = ReadRegFile(temp);
+        if (content && content->HasKey(editorKey)) return true;
+        failure = {0, "the registry editor wrote no backup of it"};
+        return false;
+    };
+    BackupError error;
+    if (MakeCheckedBackup(file, exportTo, holdsKey, &error)) return std::string();
+    content.reset();
+    return "its backup " + file + " could not be made: " + error.what +
+           (error.code ? " (" + pnt::SystemErrorText(error.code) + ")" : std::string());
+}
+
+// Backup units: the listed keys keep their file numbers (reserved); every
+// key path that no listed key covers as a whole key gets a unit of its own.
+std::vector<BackupUnit> BackupUnitsOf(const std::vector<RegistryModEntry>& entries,
+                                      const std::vector<std::string>& keys, std::set<int>& reserved) {
+    std::vector<BackupUnit> units;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        reserved.insert(static_cast<int>(i));
+        if (!keys[i].empty() && pnt::IsWholeKeyPath(keys[i])) {
+            BackupUnit u;
+            u.key = keys[i];
+            u.index = static_cast<int>(i);
+            units.push_back(u);
+        }
+    }
+    for (const RegistryModEntry& e : entries) {
+        if (!pnt::IsWholeKeyPath(e.KeyPath)) continue;
+        bool covered = std::any_of(units.begin(), units.end(),
+                                   [&](const BackupUnit& u) { return KeyCovers(u.key, e.KeyPath); });
+        if (covered) continue;
+        BackupUnit u;
+        u.key = e.KeyPath;
+        units.push_back(u);
+    }
+    return units;
+}
+
+// The recipe's keys that the restore leaves as they are, and why: no backup
+// of the key was imported or kept (a kept file is told on its own), or the
+// game's folder, where the backups are, is not there. A key that does not
+// exist holds nothing an optimize wrote.
+void TellUnrestoredKeys(const GameRecipe& game, const std::vector<RegistryModEntry>& entries,
+                        const std::vector<const BackupFile*>& found, RegistryRunResult& result) {
+    std::set<int> reserved;
+    const std::vector<BackupUnit> units = BackupUnitsOf(entries, GetDistinctRootKeys(entries), reserved);
+    const bool folderKnown = !game.GameFolder.empty();
+    const bool folderThere = folderKnown && FileSystem::FolderExists(game.GameFolder);
+    for (const BackupUnit& u : units) {
+        const std::optional<std::string> editorKey = EditorKeyPath(u.key);
+        if (!editorKey) continue;
+        if (!folderThere) {
+            result.problems.push_back("Registry key " + u.key + " was not restored: " +
+                                      (folderKnown ? "the game's folder " + game.GameFolder + " is gone, and its backups with it"
+                                                   : std::string("the game's folder was not found, so no backup of it could be looked for")) +
+                                      ".");
+            continue;
+        }
+        if (std::any_of(found.begin(), found.end(),
+                        [&](const BackupFile* f) { return f->content && f->content->HasKey(*editorKey); }))
+            continue;
+        result.keysWithoutBackup.push_back("Registry key " + u.key + " was not restored: no backup of it was found in " +
+                                           game.GameFolder + ".");
+    }
+}
+
 RegistryRunResult RestoreRegistry(const GameRecipe& game) {
     RegistryRunResult result;
-    const std::vector<std::wstring> allowed = AllowedBackupKeys(GetRegistryModEntries());
+    const std::vector<RegistryModEntry> entries = GetRegistryModEntries();
+    const std::vector<std::wstring> allowed = AllowedBackupKeys(entries);
     std::vector<BackupFile> files = GameBackupFiles(game);
+    std::vector<const BackupFile*> found;  // of this recipe's keys: imported, or kept and told
     auto report = [&](const std::string& path, const std::string& what) {
         result.problems.push_back("Registry backup " + path + " " + what);
     };
@@ -406,6 +484,7 @@ RegistryRunResult RestoreRegistry(const GameRecipe& game) {
                                 " imported (it may belong to another game in this folder).");
             continue;
         }
+        found.push_back(&*f);
         if (!stoppedAt.empty()) {
             report(f->path, "was not restored and is kept: the newer backup " + stoppedAt +
                                 " could not be imported before it; restore the game again.");
@@ -432,29 +511,9 @@ RegistryRunResult RestoreRegistry(const GameRecipe& game) {
             report(f->path, what + ", and it could not be renamed (" + pnt::SystemErrorText(error) +
                                 "): move or delete it, or it counts as this game's backup again.");
     }
+    result.backupFilesFound = static_cast<int>(files.size());
+    TellUnrestoredKeys(game, entries, found, result);
     return result;
-}
-
-// Exports the key (as the editor names it) to a new backup file: through a
-// file of its own beside it, flushed and checked to hold the key, and only
-// then given the backup's name, never replacing a file. "" on success (with
-// content, what the file holds), else why not.
-std::string ExportKey(const std::string& editorKey, const std::string& file, std::optional<RegFileContent>& content) {
-    auto exportTo = [&](const std::string& temp, BackupError& failure) {
-        failure = {0, RunRegistryEditor("/e " + Quoted(temp) + " " + Quoted(editorKey))};
-        return failure.what.empty();
-    };
-    auto holdsKey = [&](const std::string& temp, BackupError& failure) {
-        content = ReadRegFile(temp);
-        if (content && content->HasKey(editorKey)) return true;
-        failure = {0, "the registry editor wrote no backup of it"};
-        return false;
-    };
-    BackupError error;
-    if (MakeCheckedBackup(file, exportTo, holdsKey, &error)) return std::string();
-    content.reset();
-    return "its backup " + file + " could not be made: " + error.what +
-           (error.code ? " (" + pnt::SystemErrorText(error.code) + ")" : std::string());
 }
 
 RegistryRunResult BackupAndWrite(const GameRecipe& game) {
@@ -462,28 +521,8 @@ RegistryRunResult BackupAndWrite(const GameRecipe& game) {
     std::vector<RegistryModEntry> entries = GetRegistryModEntries(&result.problems);
     std::vector<std::string> keys = GetDistinctRootKeys(entries);
 
-    // Backup units: the listed keys keep their file numbers; every key path
-    // that no listed key covers as a whole key gets a unit of its own.
-    std::vector<BackupUnit> units;
     std::set<int> reserved;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        reserved.insert(static_cast<int>(i));
-        if (!keys[i].empty() && pnt::IsWholeKeyPath(keys[i])) {
-            BackupUnit u;
-            u.key = keys[i];
-            u.index = static_cast<int>(i);
-            units.push_back(u);
-        }
-    }
-    for (const RegistryModEntry& e : entries) {
-        if (!pnt::IsWholeKeyPath(e.KeyPath)) continue;
-        bool covered = std::any_of(units.begin(), units.end(),
-                                   [&](const BackupUnit& u) { return KeyCovers(u.key, e.KeyPath); });
-        if (covered) continue;
-        BackupUnit u;
-        u.key = e.KeyPath;
-        units.push_back(u);
-    }
+    std::vector<BackupUnit> units = BackupUnitsOf(entries, keys, reserved);
 
     // The backups that count, oldest first: every backup file of the game,
     // whatever its name, that holds only keys of this recipe. New exports

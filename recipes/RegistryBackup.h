@@ -34,6 +34,13 @@ namespace mOptimize {
 struct RegistryRunResult {
     std::vector<std::string> problems;
     int valuesWritten = 0;
+    // Restore run only: how many backup files of the game were there (also
+    // those kept), and one text per key of the recipe that exists and that
+    // no backup holds, for the caller to tell when the game has no backup at
+    // all (a key the optimize left alone has none either). A key whose
+    // backups are gone with the game's folder is among problems.
+    int backupFilesFound = 0;
+    std::vector<std::string> keysWithoutBackup;
 };
 
 // bRestore false: back up the keys of the recipe's registry lines (once:

@@ -445,6 +445,70 @@ TEST_F(Actions, WhileSearchingTheWindowTakesNoInputAndCancelOrTheCloseBoxEndsIt)
     }
 }
 
+// A location that the recipe cannot take is not shown as found: one box
+// names the recipe file and the system's reason, for Search and for Browse.
+TEST_F(Actions, SearchAndBrowseTellWhenTheRecipeCannotStoreTheLocation)
+{
+    fstest::TempFolder tree;
+    ASSERT_TRUE(fstest::WriteBytes(tree / "game.exe", "MZ"));
+    ASSERT_TRUE(fstest::WriteBytes(tree / "video.ini", "Width=1024\r\n"));
+    game.AddFile("video.ini", "Width=1024\r\n");
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } actions[] = {
+        {"Search",
+         [&] {
+             ScannerForm().SetSearchRoots({tree.path()});
+             gui.SearchForGame();
+             ScannerForm().SetSearchRoots({});
+         }},
+        {"Browse",
+         [&] {
+             formstest::ScopedDialogs dialogs;
+             dialogs.PickFile(tree / "game.exe");
+             gui.BrowseForGameExe();
+         }},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.what);
+        Show(Recipe().Info("USERLOC", "").Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}));
+        gui.PathLbl.SetCaption("");
+        const std::string recipe = mOptimize::RecipeFilePath(game.Name());
+        const std::string before = ReadAll(recipe);
+        ASSERT_TRUE(SetFileAttributesA(recipe.c_str(), FILE_ATTRIBUTE_READONLY));
+        formstest::ScopedMessageBoxes boxes;
+        a.act();
+        SetFileAttributesA(recipe.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().Title, "PNT - Error Msg");
+        EXPECT_NE(boxes.Last().Text.find(recipe), std::string::npos) << boxes.Last().Text;
+        EXPECT_NE(boxes.Last().Text.find("system error"), std::string::npos) << boxes.Last().Text;
+        EXPECT_EQ(ReadAll(recipe), before);
+        // The path label does not show the location as the game's.
+        EXPECT_EQ(gui.PathLbl.Caption().find(tree.path().substr(0, tree.path().size() - 1)), std::string::npos)
+            << gui.PathLbl.Caption();
+    }
+}
+
+// The window takes a listed file's path as the engine does: a file named
+// with the long-path prefix is there, its game can be optimized, and no
+// box calls it missing.
+TEST_F(Actions, AFileNamedWithTheLongPathPrefixIsThereForTheWindowToo)
+{
+    const std::string file = game.AddFile("video.ini", "Width=1024\r\n");
+    Show(Recipe().Cfg("CFG.1", "\\\\?\\" + file, {"Width=#VELKORW"}));
+    ASSERT_EQ(mOptimize::CurrentGame.CfgFiles.at(0).Path, "\\\\?\\" + file);
+    EXPECT_FALSE(SingleCfgFileMissing(mOptimize::CurrentGame));
+    gui.PathLbl.SetCaption(game.Folder());
+    gui.GameList.Item(1).SetChecked(true);
+    formstest::ScopedMessageBoxes boxes;
+    gui.GameList_Click();
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_TRUE(ButtonEnabled(gui, mOptimize::kOptimizeButton));
+    EXPECT_NE(gui.GameList.Item(1).ForeColor(), mOptimize::GCNF_Color);
+}
+
 // --- Visit web site ---
 
 TEST_F(Actions, OnlyWebAddressesAreOpened)

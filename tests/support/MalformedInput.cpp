@@ -8,7 +8,7 @@ namespace {
 
 const char* const kNames[] = {"Truncated", "BinaryBytes", "LongLines", "Sections", "RegistryLines", "BigNumbers",
                               "OddPaths",  "Utf16",       "CrOnly",    "NulBytes", "MissingFiles",
-                              "PlantedBackups"};
+                              "PlantedBackups", "NamedTwice"};
 static_assert(sizeof kNames / sizeof kNames[0] == static_cast<size_t>(CaseClass::Count), "a name per class");
 
 const size_t kLongLine = 100000;
@@ -291,6 +291,20 @@ Case Generator::Next() {
         c.files.push_back({name, std::string(wide ? "Windows Registry Editor Version 5.00" : "REGEDIT4") +
                                      "\r\n\r\n" + planted + "\r\n", wide});
         c.note = "registry line " + registry[0] + ", " + name + " writing " + target;
+        break;
+    }
+    case CaseClass::NamedTwice: {
+        // The same file under a second name, with mod lines of its own: a
+        // second backup would be taken after the first rewrite.
+        const std::string name = c.files[0].relPath;
+        const std::string alias = Pick({name + ".", name + " .", name + ". .", ".\\" + name, "\\\\?\\@FOLDER@" + name});
+        const std::string line = "CFG.5=" + alias;
+        if (Chance(50)) cfg.insert(cfg.begin(), line);
+        else cfg.push_back(line);
+        std::vector<std::string> mods = chosen[0].mods;
+        if (mods.empty()) mods = {"Width=#VELKORW"};
+        sections.emplace_back("CFG.5", mods);
+        c.note = "named twice: " + cfg.front() + " | " + cfg.back();
         break;
     }
     default:

@@ -37,6 +37,7 @@ enum class CaseClass {
     NulBytes,       // NUL bytes inside lines
     MissingFiles,   // [CFG] lines naming files that do not exist (Optimize creates them)
     PlantedBackups, // a wildcard registry line and a backup-named file that writes elsewhere below its main key
+    NamedTwice,     // one file on two [CFG] lines: a trailing dot or blank, ".\", the long-path prefix
     Count
 };
 const char* ClassName(CaseClass c);
