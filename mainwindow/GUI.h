@@ -135,6 +135,10 @@ private:
     // inside another's refresh).
     bool BeginAction();
     bool ensuringCurrent_ = false;
+    // Web Site's and the title's double-click: the settings file's address,
+    // when it is a web address (WebAddressToOpen), goes to the shell;
+    // anything else, or a shell that fails, gives the "URL Failed" box.
+    void OpenWebPage(const std::string& address);
 };
 
 // The last file picked in Browse's open-file dialog.
