@@ -41,6 +41,9 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_MouseMove(const forms::MouseEventArgs& e) override;
+    // Any close of the main window: the skin editor's unsaved edits are
+    // asked about first, and its Cancel keeps the program running.
+    void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
     void Form_Unload(bool& Cancel) override;
     // [SETUP] VelkorPntWebSite, read once at load.
     std::string WebSiteAddress;

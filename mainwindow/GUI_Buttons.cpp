@@ -170,7 +170,8 @@ void GUI::DragHandle_MouseDown(const forms::MouseEventArgs& e)
     if (e.Button == forms::RightButton) {
         if (forms::MsgBox("Close the PNT App?", forms::vbYesNo | forms::vbQuestion, "Close PNT") == forms::vbYes) {
             CloseApp();
-            return;
+            // The skin editor's Cancel keeps the program running.
+            if (!IsLoaded()) return;
         }
         // The box took the mouse, so the release may never reach the handle:
         // end the drag here.

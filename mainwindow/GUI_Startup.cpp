@@ -95,6 +95,11 @@ void GUI::Form_Activate()
 
 void GUI::Form_MouseMove(const forms::MouseEventArgs&) { SetFocus(); }
 
+void GUI::Form_QueryUnload(bool& Cancel, int)
+{
+    if (!mSkinCustomize::CloseSkinEditorForProgramEnd()) Cancel = true;
+}
+
 void GUI::Form_Unload(bool&)
 {
     // The region is the window's; the system deletes it with the window.
