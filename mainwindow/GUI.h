@@ -159,6 +159,3 @@ GUI& GUIForm();
 void RequestActivationRefresh();
 // Whether a refresh was asked for and not yet taken by an activation.
 bool ActivationRefreshRequested();
-// The title's version suffix: " v", the major number, ".", the minor number
-// with at least two digits (" v1.05").
-std::string VersionSuffix(int major, int minor);

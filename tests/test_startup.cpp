@@ -28,6 +28,8 @@
 
 namespace {
 
+using pnt::VersionSuffix;
+
 // A black 24-bit bitmap of w x h pixels (w a multiple of 4, so rows need no padding).
 std::string Bitmap(int w, int h)
 {
@@ -288,6 +290,24 @@ TEST(End, EveryCloseOfTheMainWindowAsksAboutUnsavedSkinEditsFirst)
             EXPECT_FALSE(mSkinCustomize::SkinEditorOpen);
         }
     }
+}
+
+TEST(End, NoToTheEditorsQuestionKeepsTheVersionInTheTitle)
+{
+    // No puts the stored skin back on the window, the title's caption with it.
+    skintest::ScopedSkinFolder skin;
+    skin.WriteSkin(kEditedSkin);
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    formstest::ScopedEndProgram end;
+    GUI& gui = GUIForm();
+    OpenEditorWithAnEdit(gui);
+    const std::string title = "Pantaro" + VersionSuffix(pnt::AppMajor(), pnt::AppMinor());
+    EXPECT_EQ(gui.TitleLabel.Caption(), title);
+    EXPECT_TRUE(mSkinCustomize::SkinEditorForm().Unload());
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(gui.PathLbl.Left(), 1200) << "the edit is gone";
+    EXPECT_EQ(gui.TitleLabel.Caption(), title);
+    gui.Unload();
 }
 
 TEST(Activation, ReadsTheGameOnlyFirstAndWhenTheProgramsOwnWindowsAskForIt)
