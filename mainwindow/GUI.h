@@ -41,6 +41,9 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_MouseMove(const forms::MouseEventArgs& e) override;
+    // Any close of the main window: the skin editor's unsaved edits are
+    // asked about first, and its Cancel keeps the program running.
+    void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
     void Form_Unload(bool& Cancel) override;
     // [SETUP] VelkorPntWebSite, read once at load.
     std::string WebSiteAddress;
@@ -135,6 +138,10 @@ private:
     // inside another's refresh).
     bool BeginAction();
     bool ensuringCurrent_ = false;
+    // Web Site's and the title's double-click: the settings file's address,
+    // when it is a web address (WebAddressToOpen), goes to the shell;
+    // anything else, or a shell that fails, gives the "URL Failed" box.
+    void OpenWebPage(const std::string& address);
 };
 
 // The last file picked in Browse's open-file dialog.
@@ -152,6 +159,3 @@ GUI& GUIForm();
 void RequestActivationRefresh();
 // Whether a refresh was asked for and not yet taken by an activation.
 bool ActivationRefreshRequested();
-// The title's version suffix: " v", the major number, ".", the minor number
-// with at least two digits (" v1.05").
-std::string VersionSuffix(int major, int minor);

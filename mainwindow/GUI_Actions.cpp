@@ -169,9 +169,16 @@ void GUI::ShowHowToInfo()
 void GUI::VisitWebSite()
 {
     if (!BeginAction()) return;
-    // Only a web address goes to the shell: a program path or a file address
-    // from the settings file would be started or opened as it is.
-    if (!IsWebAddress(WebSiteAddress) || !mFunctions::ShellOpen(pnt::TrimBlanks(WebSiteAddress), SW_SHOWNORMAL))
+    OpenWebPage(WebSiteAddress);
+}
+
+void GUI::OpenWebPage(const std::string& address)
+{
+    // Only a web address goes to the shell, and only as the check wrote it: a
+    // program path or a file address from the settings file would be started
+    // or opened as it is.
+    const std::optional<std::string> page = WebAddressToOpen(address);
+    if (!page || !mFunctions::ShellOpen(*page, SW_SHOWNORMAL))
         forms::MsgBox("Web Page not Opened", forms::vbOKOnly | forms::vbExclamation, "URL Failed");
 }
 

@@ -18,8 +18,10 @@
 
 namespace {
 
-// [SETUP] key of PNT.ini with the maker's downloads page address.
+// [SETUP] key of PNT.ini with the maker's downloads page address, and the
+// program's own address for a settings file without it.
 constexpr const char* kDownloadsPageKey = "DownloadsPage";
+constexpr const char* kOwnDownloadsPage = "https://pantaro.example.org/pnt_downloads";
 
 bool IsButtonIndex(int index) { return index >= 0 && index < GUI::kButtonCount; }
 
@@ -168,7 +170,8 @@ void GUI::DragHandle_MouseDown(const forms::MouseEventArgs& e)
     if (e.Button == forms::RightButton) {
         if (forms::MsgBox("Close the PNT App?", forms::vbYesNo | forms::vbQuestion, "Close PNT") == forms::vbYes) {
             CloseApp();
-            return;
+            // The skin editor's Cancel keeps the program running.
+            if (!IsLoaded()) return;
         }
         // The box took the mouse, so the release may never reach the handle:
         // end the drag here.
@@ -208,9 +211,6 @@ void GUI::TitleLabel_MouseUp(const forms::MouseEventArgs&) { EndDrag(); }
 
 void GUI::TitleLabel_DblClick()
 {
-    // No address set: the shell would open whatever "" means to it (the
-    // current folder), so this counts as a failure too.
     const std::string address = mSettings::GetSettingValue(mSettings::kSetupSection, kDownloadsPageKey);
-    if (address.empty() || !mFunctions::ShellOpen(address, SW_SHOWNORMAL))
-        forms::MsgBox("Web Page not Opened", forms::vbOKOnly | forms::vbExclamation, "URL Failed");
+    OpenWebPage(address.empty() ? kOwnDownloadsPage : address);
 }

@@ -14,7 +14,6 @@
 #include "skins/SkinEditorModule.h"
 #include "skins/SkinFile.h"
 
-#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -34,13 +33,6 @@ constexpr auto Step = &forms::RaiseEvent;
 void RequestActivationRefresh() { g_activationRefreshRequested = true; }
 
 bool ActivationRefreshRequested() { return g_activationRefreshRequested; }
-
-std::string VersionSuffix(int major, int minor)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), " v%d.%02d", major, minor);
-    return text;
-}
 
 void GUI::Form_Load()
 {
@@ -65,7 +57,6 @@ void GUI::Form_Load()
     }
     Step([&] { mSkinCustomize::ApplySkin(*this, *this, skinFile, skinFolder); });
     Step([&] { WebSiteAddress = mSettings::GetSettingValue(mSettings::kSetupSection, mSettings::kWebSiteKey); });
-    Step([&] { TitleLabel.SetCaption(TitleLabel.Caption() + VersionSuffix(pnt::AppMajor(), pnt::AppMinor())); });
     Step([this] { mSkinCustomize::RegisterSkinEditor([this] { GameList_Click(); }, [] { RequestActivationRefresh(); }); });
 }
 
@@ -94,6 +85,11 @@ void GUI::Form_Activate()
 }
 
 void GUI::Form_MouseMove(const forms::MouseEventArgs&) { SetFocus(); }
+
+void GUI::Form_QueryUnload(bool& Cancel, int)
+{
+    if (!mSkinCustomize::CloseSkinEditorForProgramEnd()) Cancel = true;
+}
 
 void GUI::Form_Unload(bool&)
 {

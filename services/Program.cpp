@@ -2,6 +2,8 @@
 
 #include "services/Handles.h"
 
+#include <cstdio>
+
 #ifndef PNT_VERSION_MAJOR
 #define PNT_VERSION_MAJOR 1
 #endif
@@ -33,6 +35,13 @@ void SetAppPathOverride(const std::string& path)
 
 int AppMajor() { return PNT_VERSION_MAJOR; }
 int AppMinor() { return PNT_VERSION_MINOR; }
+
+std::string VersionSuffix(int major, int minor)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), " v%d.%02d", major, minor);
+    return text;
+}
 
 namespace {
 

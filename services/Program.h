@@ -19,6 +19,9 @@ void SetAppPathOverride(const std::string& path);
 // The program's major and minor version.
 int AppMajor();
 int AppMinor();
+// The title's version suffix: " v", the major number, ".", the minor number
+// with at least two digits (" v1.05").
+std::string VersionSuffix(int major, int minor);
 
 // True when another copy of this program (the same executable) is running.
 // The first call claims the program's instance marker; a running copy's

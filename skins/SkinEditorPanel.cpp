@@ -496,8 +496,9 @@ void SkinEditorPanel::PickWindowPicture(const std::string& file)
     if (!window) return;
     const std::optional<forms::Picture> picture = forms::LoadPicture(file);
     if (!picture || picture->IsEmpty()) return SayNotLoaded(file);
-    // The writer copies a free name at save; a taken one is settled now.
-    const std::optional<PlacedPicture> placed = PlacePictureInSkin(file, false);
+    // Copied now, as the other picks are: a later pick of another file of
+    // this name then gets a name of its own instead of taking this one.
+    const std::optional<PlacedPicture> placed = PlacePictureInSkin(file, true);
     if (!placed) return SayNotCopied(file);
     const bool changed = !SameFile(BackgroundPictureFile, placed->Path);
     BackgroundPictureFile = placed->Path;

@@ -1,6 +1,7 @@
 // The main window's actions on a hidden main window holding one test game:
 // Optimize through the Confirm dialog, Restore, Browse's two modes, Search
-// with the drive scanner over a scratch tree, the web site's refusals, and
+// with the drive scanner over a scratch tree, the web addresses that reach
+// the shell (Web Site, the title's double-click) and those refused, and
 // the rules they share.
 #include <gtest/gtest.h>
 
@@ -18,10 +19,12 @@
 #include "support/FormsTestUtil.h"
 #include "support/FsTestUtil.h"
 #include "support/OptimizeFixture.h"
+#include "support/WineHost.h"
 
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -527,15 +530,169 @@ TEST_F(Actions, OnlyWebAddressesAreOpened)
     gui.WebSiteAddress = saved;
 }
 
+// What the shell gets: Wine's browser launcher is a script that logs each
+// address. A refused address shows the box and sends nothing, so the log
+// holds exactly the accepted ones, in order.
+class WebPages : public Actions {
+protected:
+    void SetUp() override
+    {
+        Actions::SetUp();
+        if (!browser.Available()) GTEST_SKIP() << "needs Wine's browser launcher";
+        // A batch file the shell would start for "www.\..\probe.bat".
+        ASSERT_TRUE(fstest::WriteBytes(cwd / "probe.bat", "@exit\r\n"));
+        char saved[MAX_PATH] = {};
+        GetCurrentDirectoryA(MAX_PATH, saved);
+        savedCwd = saved;
+        SetCurrentDirectoryA(cwd.path().c_str());
+    }
+    void TearDown() override
+    {
+        if (!savedCwd.empty()) SetCurrentDirectoryA(savedCwd.c_str());
+        Actions::TearDown();
+    }
+
+    // Runs the action: an address to open reaches the browser (checked at
+    // the end, in order) with no box; any other gives the one failure box.
+    void Open(const std::function<void()>& action, const std::optional<std::string>& opened)
+    {
+        formstest::ScopedMessageBoxes boxes;
+        action();
+        if (opened) {
+            expected.push_back(*opened);
+            EXPECT_EQ(boxes.Count(), 0u);
+            return;
+        }
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().Text, "Web Page not Opened");
+        EXPECT_EQ(boxes.Last().Title, "URL Failed");
+        EXPECT_EQ(boxes.Last().Style, forms::vbOKOnly | forms::vbExclamation);
+    }
+
+    winetest::ScopedBrowserLog browser;
+    fstest::TempFolder cwd;
+    std::string savedCwd;
+    std::vector<std::string> expected;
+};
+
+// An address too long for Wine's shell (about 1,000 characters) crashes the
+// test program; the longest one accepted reaches the browser.
+const std::string kLongest = "http://a.example/" + std::string(kMaxWebAddressLength - 17, 'p');
+const std::string kTooLong = "http://a.example/" + std::string(1000 - 17, 'p');
+
+TEST_F(WebPages, WebSiteOpensOnlyTheCheckedAddress)
+{
+    const struct {
+        std::string setting;
+        std::optional<std::string> opened;
+    } cases[] = {
+        {"www.\\..\\probe.bat", std::nullopt},
+        {"  www.pantaro-test.example/site  ", "http://www.pantaro-test.example/site"},
+        {kTooLong, std::nullopt},
+        {kLongest, kLongest},
+        {"http://pantaro-test.example\\..\\probe.bat", std::nullopt},
+        {"https://pantaro-test.example/a?b=1", "https://pantaro-test.example/a?b=1"},
+    };
+    const std::string saved = gui.WebSiteAddress;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting.substr(0, 60));
+        gui.WebSiteAddress = c.setting;
+        Open([&] { gui.VisitWebSite(); }, c.opened);
+    }
+    gui.WebSiteAddress = saved;
+    EXPECT_EQ(browser.WaitForAddresses(expected.size()), expected);
+}
+
+TEST_F(WebPages, TheTitlesDoubleClickOpensTheDownloadsPageThroughTheSameCheck)
+{
+    const std::string own = "https://pantaro.example.org/pnt_downloads";
+    const struct {
+        std::string settings;
+        std::optional<std::string> opened;
+    } cases[] = {
+        {"[SETUP]\r\nDownloadsPage=www.\\..\\probe.bat\r\n", std::nullopt},
+        {"[SETUP]\r\nSkin=Default\r\n", own},
+        {"[SETUP]\r\nDownloadsPage=" + kTooLong + "\r\n", std::nullopt},
+        {"[SETUP]\r\nDownloadsPage=\r\n", own},
+        {"[SETUP]\r\nDownloadsPage=C:\\no\\such\\folder\\pnt_downloads.html\r\n", std::nullopt},
+        {"[SETUP]\r\nDownloadsPage=www.pantaro-test.example/dl\r\n", "http://www.pantaro-test.example/dl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings.substr(0, 60));
+        ASSERT_TRUE(fstest::WriteBytes(game.Box().ProgramFolder() + "\\PNT.ini", c.settings));
+        Open([&] { gui.TitleLabel_DblClick(); }, c.opened);
+    }
+    EXPECT_EQ(browser.WaitForAddresses(expected.size()), expected);
+}
+
 // --- the rules ---
 
-TEST(ActionRules, WebAddressesExecutablesAndNames)
+TEST(ActionRules, OnlyPlainWebAddressesAreOpenedAndAsTheCheckWritesThem)
 {
-    for (const char* a : {"http://velkor.example", "HTTPS://x.example/p", "www.example.com"})
-        EXPECT_TRUE(IsWebAddress(a)) << a;
-    for (const char* a : {"", "www.", "C:\\x.exe", "file://x", "mailto:a@b", " ftp://x"})
-        EXPECT_FALSE(IsWebAddress(a)) << a;
+    const std::string longest = "http://a.example/" + std::string(kMaxWebAddressLength - 17, 'p');
+    // The limit holds for the address the shell gets: "http://" makes this one too long.
+    const std::string fromWww = "www.a.example/" + std::string(kMaxWebAddressLength - 14, 'p');
+    const struct {
+        std::string given;
+        std::optional<std::string> opened;
+    } cases[] = {
+        {"http://velkor.example", "http://velkor.example"},
+        {"HTTPS://x.example/p", "https://x.example/p"},
+        {"www.example.com", "http://www.example.com"},
+        {"WWW.Example.com", "http://WWW.Example.com"},
+        {"  www.example.com/a?b=c&d=%20#top  ", "http://www.example.com/a?b=c&d=%20#top"},
+        {"https://my-host.example.org/pnt_downloads", "https://my-host.example.org/pnt_downloads"},
+        {"http://x.example?q=1", "http://x.example?q=1"},
+        {"http://localhost/", "http://localhost/"},
+        {longest, longest},
+        {longest + "p", std::nullopt},
+        {"http://a.example/" + std::string(1000 - 17, 'p'), std::nullopt},
+        {"http://a.example/" + std::string(1001 - 17, 'p'), std::nullopt},
+        {longest + std::string(2000, 'p'), std::nullopt},
+        {fromWww, std::nullopt},
+        // Not web addresses.
+        {"", std::nullopt},
+        {"www.", std::nullopt},
+        {"http://", std::nullopt},
+        {"C:\\x.exe", std::nullopt},
+        {"file://x", std::nullopt},
+        {"mailto:a@b", std::nullopt},
+        {" ftp://x", std::nullopt},
+        {"javascript:alert(1)", std::nullopt},
+        {"http:x.example", std::nullopt},
+        {"wwwx.example", std::nullopt},
+        // Paths, blanks and control characters.
+        {"www.\\..\\probe.bat", std::nullopt},
+        {"http://x.example\\..\\probe.bat", std::nullopt},
+        {"http://x.example/a\\b", std::nullopt},
+        {"http://x.example/a b", std::nullopt},
+        {"http://x.example/a\tb", std::nullopt},
+        {"http://x.example/\r\nb", std::nullopt},
+        {std::string("http://x.example/a\0b", 20), std::nullopt},
+        {"http://x.example/\x01", std::nullopt},
+        {"http://x.example/\x7f", std::nullopt},
+        {"http://x.example/\"--x", std::nullopt},
+        {"http://x.example/\xe9", std::nullopt},
+        // Hosts of other characters.
+        {"http://x_y.example/", std::nullopt},
+        {"http://x.example:8080/", std::nullopt},
+        {"http://user@x.example/", std::nullopt},
+        {"http://[::1]/", std::nullopt},
+        {"http://x%41.example/", std::nullopt},
+        {"http://\xe9.example/", std::nullopt},
+        {"http://x..example/", std::nullopt},
+        {"http://.x.example/", std::nullopt},
+        {"http://x.example./", std::nullopt},
+        {"http://-x.example/", std::nullopt},
+        {"http://x-.example/", std::nullopt},
+        {"http:///x.example", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WebAddressToOpen(c.given), c.opened) << c.given.substr(0, 60) << " (" << c.given.size() << ")";
+}
 
+TEST(ActionRules, ExecutablesAndResolutions)
+{
     const struct {
         const char* path;
         const char* exe;

@@ -1,11 +1,13 @@
 // Applying a skin to the skinned window: positions at two densities, the
 // window centred on an axis whose position is 0, the three shapes read back
 // from the window, the translucency levels, font style words, the settings
-// the window takes from PNT.ini, and the game list's one column.
+// the window takes from PNT.ini, the title with the program's version, and
+// the game list's one column.
 #include <gtest/gtest.h>
 
 #include "forms/Forms.h"
 #include "recipes/GameRecipe.h"
+#include "services/Program.h"
 #include "skins/ButtonSkin.h"
 #include "skins/SkinApply.h"
 #include "skins/SkinFile.h"
@@ -279,6 +281,17 @@ TEST_F(SkinApplyTest, LabelsListsAndButtonsTakeTheirSections)
     ASSERT_GE(window_.ResListBox.Count(), 1);
     EXPECT_EQ(window_.ResListBox.Item(1).ForeColor(), 16711680u);
     EXPECT_TRUE(IsWindowVisible(window_.hWnd()));
+}
+
+TEST_F(SkinApplyTest, TheTitleShowsTheSkinsCaptionAndTheVersionAfterEveryApply)
+{
+    const std::string title = "Title" + pnt::VersionSuffix(pnt::AppMajor(), pnt::AppMinor());
+    Apply();
+    EXPECT_EQ(window_.TitleLabel.Caption(), title);
+    Apply();
+    EXPECT_EQ(window_.TitleLabel.Caption(), title);
+    ApplyControlSkin(window_, window_.TitleLabel, folder_ + "Skin.ini", folder_);
+    EXPECT_EQ(window_.TitleLabel.Caption(), title);
 }
 
 TEST_F(SkinApplyTest, TheGameListHasOneColumnNarrowerThanTheListBy350Twips)
