@@ -811,6 +811,8 @@ TEST(Restore, ARegistryBackupAboveTheSizeLimitIsKeptAndReported) {
     ASSERT_TRUE(OtherBoxes(boxes).empty());
     const std::string huge = RegistryBackupFileName(CurrentGame, 7);
     ASSERT_TRUE(fstest::MakeLargeFile(huge, 1600ull << 20));
+    // The game list asks for the game's backups at every click.
+    EXPECT_NO_THROW(EXPECT_TRUE(HasRegistryBackup(CurrentGame)));
     boxes.Clear();
     RunOutcome outcome;
     EXPECT_NO_THROW(outcome = g.Restore(boxes));
