@@ -517,6 +517,7 @@ public:
 
     // True when the file has rules beyond what it inherits.
     bool Explicit() const { return protected_ || Acl()->AceCount > 0; }
+    bool operator==(const AccessRules& other) const { return protected_ == other.protected_ && acl_ == other.acl_; }
 
     bool ApplyTo(const std::string& path) const
     {
@@ -585,7 +586,9 @@ DWORD MoveOverTarget(const std::string& tempPath, const std::string& path, std::
         const std::optional<AccessRules> targetRules = AccessRules::Read(path);
         if (targetRules && targetRules->Explicit()) {
             tempRules = AccessRules::Read(tempPath);
-            rulesSet = tempRules && targetRules->ApplyTo(tempPath);
+            // Rules the temporary file has already (a file system that makes
+            // them from the file's mode, as Wine's does) need no setting.
+            rulesSet = tempRules && !(*tempRules == *targetRules) && targetRules->ApplyTo(tempPath);
         }
     }
     // Set after the rules: where read-only lives in the access rules (Wine
