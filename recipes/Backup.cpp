@@ -20,6 +20,10 @@ using FileSystem::SameFileName;
 // Two paths of one file as the platform takes them ("a.cfg." is "a.cfg").
 using FileSystem::SameResolvedPath;
 
+// The attributes a backup carries over from its file.
+constexpr unsigned long kKeptAttributes = FileSystem::AttrReadOnly | FileSystem::AttrHidden | FileSystem::AttrSystem |
+                                          FileSystem::AttrArchive;
+
 // True when a file of path's folder other than path itself has the same
 // classic backup name. Those files share the first characters of path's
 // name, so one listing of "<folder><shared part>*" finds them all.
@@ -72,13 +76,7 @@ bool IsProgramOwnFileName(const std::string& name)
     if (upper.size() >= tail.size() && upper.compare(upper.size() - tail.size(), tail.size(), tail) == 0)
         return true;
     if (upper == "MOD_CFG.TMP") return true;
-    if (upper.size() < 8 || upper.size() > 11 || upper.compare(0, 3, "PNT") != 0 ||
-        upper.compare(upper.size() - 4, 4, ".TMP") != 0)
-        return false;
-    for (std::size_t i = 3; i < upper.size() - 4; ++i) {
-        if (!std::isxdigit(static_cast<unsigned char>(upper[i]))) return false;
-    }
-    return true;
+    return FileSystem::IsTempFileName(name);
 }
 
 std::string ClassicBackupPath(const std::string& path)
@@ -205,6 +203,7 @@ bool MakeCheckedBackup(const std::string& backup, const BackupStep& fill, const 
 bool MakeCfgBackup(const std::string& source, const std::string& backup, const FileSystem::Digest& expected,
                    BackupError* error)
 {
+    const std::optional<unsigned long> attributes = FileSystem::GetAttributes(source);
     auto copy = [&](const std::string& temp, BackupError& failure) {
         SetLastError(0);
         if (!CopyFileA(source.c_str(), temp.c_str(), FALSE)) {
@@ -212,7 +211,7 @@ bool MakeCfgBackup(const std::string& source, const std::string& backup, const F
             return false;
         }
         // The copy carries the file's attributes; a read-only copy could not
-        // be flushed, and the restore clears them anyway.
+        // be flushed, so they go back on only once it is checked.
         SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
         return true;
     };
@@ -226,6 +225,10 @@ bool MakeCfgBackup(const std::string& source, const std::string& backup, const F
             failure = {0, "the copy differs from the file (it changed while it was copied)"};
             return false;
         }
+        // The backup keeps the attributes the file had before the optimize,
+        // so the restore gives them back (a player's read-only file, a
+        // hidden one).
+        if (attributes) FileSystem::SetAttributes(temp, *attributes & kKeptAttributes);
         return true;
     };
     return MakeCheckedBackup(backup, copy, same, error);
@@ -260,6 +263,26 @@ std::vector<std::size_t> FirstListings(const std::vector<CfgFileEntry>& files)
 
 namespace {
 constexpr char kCreatedTag[] = "Pantaro created this file";
+constexpr std::uint64_t kCreatedRecordLimit = 4096;
+}
+
+std::vector<std::string> RemoveLeftoverTempFiles(const std::vector<CfgFileEntry>& files, const std::string& gameFolder)
+{
+    std::vector<std::string> folders;
+    auto add = [&](const std::string& folder) {
+        if (folder.empty()) return;
+        for (const std::string& f : folders)
+            if (SameFileName(f, folder)) return;
+        folders.push_back(folder);
+    };
+    if (!gameFolder.empty()) add(gameFolder.back() == '\\' ? gameFolder : gameFolder + "\\");
+    for (const CfgFileEntry& e : files) add(FileSystem::FolderOf(TrimBlanks(e.Path)));
+    std::vector<std::string> removed;
+    for (const std::string& folder : folders) {
+        std::vector<std::string> some = FileSystem::RemoveLeftoverTempFiles(folder);
+        removed.insert(removed.end(), some.begin(), some.end());
+    }
+    return removed;
 }
 
 std::string CreatedRecordPath(const std::string& path)
@@ -282,8 +305,9 @@ std::optional<CreatedRecord> ReadCreatedRecord(const std::string& path)
 {
     const std::string recordPath = CreatedRecordPath(path);
     if (recordPath.empty() || !FileSystem::FileExists(recordPath)) return std::nullopt;
-    const std::optional<std::string> text = FileSystem::ReadFileBytes(recordPath);
-    if (!text || text->size() > 4096 || text->compare(0, sizeof kCreatedTag - 1, kCreatedTag) != 0) return std::nullopt;
+    // A record is a few lines: a larger file of that name is none, and is not read.
+    const std::optional<std::string> text = FileSystem::ReadFileBytes(recordPath, false, kCreatedRecordLimit);
+    if (!text || text->compare(0, sizeof kCreatedTag - 1, kCreatedTag) != 0) return std::nullopt;
     auto field = [&](const char* name, std::uint64_t& out) {
         const size_t at = text->find(name);
         if (at == std::string::npos) return false;

@@ -81,8 +81,10 @@ std::string SharedBackupClaimant(const std::vector<CfgFileEntry>& files, std::si
 // Makes the backup of source at backup, complete before it counts: the copy
 // goes to a new file of a unique name in the backup's folder, is flushed to
 // disk and checked against expected (the bytes the method will work from),
-// and only then takes the backup's name (never replacing a file there). On
-// failure nothing is left behind, the answer is false and error says why.
+// and only then takes the backup's name (never replacing a file there). The
+// backup carries the file's read-only, hidden, system and archive bits, which
+// the restore gives back to it. On failure nothing is left behind, the
+// answer is false and error says why.
 struct BackupError {
     DWORD code = 0;
     std::string what;
@@ -120,6 +122,10 @@ bool MatchesCreatedRecord(const std::string& path, const CreatedRecord& record);
 // An entry's own index when no earlier one names its file (and for an empty
 // Path). The runs handle a file once, at its first listing.
 std::vector<std::size_t> FirstListings(const std::vector<CfgFileEntry>& files);
+// Removes the program's temporary files ("pnt<hex>.tmp") that a run ended by
+// force left in the folders of the listed files and in the game's folder
+// (registry backups are made there); answers the paths removed.
+std::vector<std::string> RemoveLeftoverTempFiles(const std::vector<CfgFileEntry>& files, const std::string& gameFolder);
 
 // True for the program's own files beside configuration files: backups
 // ("...original", the created-file records too) and the rewrites' temporary files ("Mod_Cfg.tmp",

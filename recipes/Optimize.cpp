@@ -178,7 +178,10 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
     // A backup made for a change that did not happen would tell the status
     // the game is optimized; it holds the file's unchanged bytes (checked
     // when it was made), so nothing is lost.
-    if (madeBackup && failed && after && !outcome.changed) FileSystem::DeleteFile(backup);
+    if (madeBackup && failed && after && !outcome.changed) {
+        FileSystem::SetAttributes(backup, FileSystem::AttrNormal);  // it carries the file's read-only bit
+        FileSystem::DeleteFile(backup);
+    }
     if (created && after) {
         if (!existed && after->Size() == 0) {
             // Nothing was put in the file the reader created: the folder is
@@ -202,6 +205,8 @@ RunOutcome OptimizeGame(GameView& view, bool confirmed) {
 
     const GameRecipe& game = CurrentGame;
     Problems& problems = outcome.problems;
+    // What a run ended by force left behind goes first.
+    RunStep(problems, "Removing temporary files", [&] { RemoveLeftoverTempFiles(game.CfgFiles, game.GameFolder); });
     std::vector<bool> processed(game.CfgFiles.size(), false);
     bool anyChange = false;
     std::string lineEnding;  // kept from file to file within the run

@@ -235,8 +235,14 @@ bool FileIsListed(const std::string& path)
 
 RecipeSections::RecipeSections(const std::string& path) : path_(path)
 {
-    std::optional<std::string> bytes = FileSystem::ReadFileBytes(path);
-    if (!bytes) return;  // unreadable now: cPrivateProfile gives its own answer
+    std::optional<std::string> bytes = FileSystem::ReadFileBytes(path, false, kRecipeFileLimit);
+    if (!bytes) {
+        // Too large to be a recipe: read as one without sections, so that the
+        // system's reader does not take it whole either. Otherwise unreadable
+        // now: cPrivateProfile gives its own answer.
+        if (GetLastError() == ERROR_FILE_TOO_LARGE) parsed_ = true;
+        return;
+    }
     const std::string& text = *bytes;
     // Byte-order marks and NUL bytes mean a Unicode file: the system reads
     // it with its conversions, which this reader does not repeat.

@@ -4,6 +4,7 @@
 // the recipe engine shares.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ cRegistry& RegAccess();
 // Reading a recipe asks for half a dozen sections; the system's profile
 // functions open the file for each, which makes a game list of many recipes
 // slow. Files in a Unicode encoding are read through cPrivateProfile.
+// A recipe file larger than kRecipeFileLimit is read as one without sections
+// (the empty record): recipes are a few KB, and the file is left as it is.
+inline constexpr std::uint64_t kRecipeFileLimit = std::uint64_t(4) << 20;
 class RecipeSections {
 public:
     explicit RecipeSections(const std::string& path);

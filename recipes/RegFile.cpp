@@ -134,7 +134,7 @@ HKEY RegFileKeyRoot(const std::wstring& keyPath, std::wstring& subKey) {
 namespace {
 
 std::optional<RegFileContent> ReadEditorFile(const std::string& path, bool withValues) {
-    std::optional<std::string> bytes = FileSystem::ReadFileBytes(path);
+    std::optional<std::string> bytes = FileSystem::ReadFileBytes(path, false, kRegFileLimit);
     if (!bytes || bytes->empty()) return std::nullopt;
     bool unicode = false;
     const std::wstring text = DecodeEditorFile(*bytes, unicode);
@@ -306,8 +306,8 @@ std::string RegFileContent::VerifyInRegistry(bool nativeView) const {
 // byte-order mark as the editor writes it, or ANSI), and checks the result
 // reads back. "" on success, else why not.
 std::string AddDeletionLines(const std::string& file, const CreatedValues& values) {
-    std::optional<std::string> bytes = FileSystem::ReadFileBytes(file);
-    if (!bytes) return "it cannot be read";
+    std::optional<std::string> bytes = FileSystem::ReadFileBytes(file, false, kRegFileLimit);
+    if (!bytes) return GetLastError() == ERROR_FILE_TOO_LARGE ? "it is too large to be a registry backup" : "it cannot be read";
     std::optional<FILETIME> written = LastWriteTime(file);
     bool unicode = false;
     const std::wstring text = DecodeEditorFile(*bytes, unicode);

@@ -22,24 +22,22 @@ namespace mOptimize {
 
 namespace {
 
-// Puts one file back from its backup. "" on success, else why not.
+// Puts one file back from its backup in one rename, so the file's name never
+// goes missing. The backup carries the attributes the file had before the
+// optimize, and the file gets them back; it keeps its name on disk and its
+// explicit access rules. "" on success, else why not.
 std::string RestoreFile(const std::string& path, const std::string& backup) {
-    FileSystem::SetAttributes(backup, FileSystem::AttrArchive);
     if (!FileSystem::FileExists(path)) {
         // The file is gone: its backup alone brings it back.
-        SetLastError(0);
-        if (FileSystem::RenameFile(backup, path)) return std::string();
-        return "its backup could not be renamed (" + pnt::SystemErrorText(GetLastError()) + ")";
+        if (const DWORD err = FileSystem::MoveToNewName(backup, path))
+            return "its backup could not be renamed (" + pnt::SystemErrorText(err) + ")";
+        return std::string();
     }
-    std::optional<unsigned long> attrs = FileSystem::GetAttributes(path);
-    FileSystem::SetAttributes(path, FileSystem::AttrArchive);
-    SetLastError(0);
-    // One step, keeping the backup when the file cannot be replaced (held open
-    // by another program, no access): the file keeps its content.
-    if (FileSystem::ReplaceFileAtomic(backup, path, true)) return std::string();
-    DWORD err = GetLastError();
-    if (attrs) FileSystem::SetAttributes(path, *attrs);
-    return "it could not be replaced by its backup (" + pnt::SystemErrorText(err) + ")";
+    // The backup stays when the file cannot be replaced (held open by
+    // another program, no access): the file keeps its content.
+    if (const DWORD err = FileSystem::MoveOverTarget(backup, path, FileSystem::GetAttributes(backup)))
+        return "it could not be replaced by its backup (" + pnt::SystemErrorText(err) + ")";
+    return std::string();
 }
 
 // Takes away a file the optimize created when it is still as the optimize
@@ -111,6 +109,8 @@ RunOutcome RestoreOriginalFiles(GameView& view) {
         return outcome;
     const GameRecipe& game = CurrentGame;
     Problems& problems = outcome.problems;
+    // What a run ended by force left behind goes first.
+    RunStep(problems, "Removing temporary files", [&] { RemoveLeftoverTempFiles(game.CfgFiles, game.GameFolder); });
 
     // Every step runs on its own: whatever fails is told at the end, and the
     // steps after it (the registry, the shortcut, the view) still run.

@@ -948,3 +948,123 @@ TEST(Optimize, AFileNamedTwiceIsHandledOnceAndRestored) {
         }
     }
 }
+
+// Players make a configuration file read-only so that the game cannot reset
+// it: the optimize keeps a file's attributes (adding read-only only when the
+// recipe asks), and the restore gives back the ones it had before.
+TEST(Restore, AFileGetsBackTheAttributesItHadBeforeTheOptimize) {
+    struct Case {
+        const char* name;
+        DWORD attributes;
+        bool forceReadOnly;
+    };
+    const Case cases[] = {
+        {"ReadOnly", FILE_ATTRIBUTE_READONLY, false},
+        {"Hidden", FILE_ATTRIBUTE_HIDDEN, false},
+        {"System", FILE_ATTRIBUTE_SYSTEM, false},
+        {"All", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, false},
+        {"PlainForced", FILE_ATTRIBUTE_ARCHIVE, true},
+        {"HiddenForced", FILE_ATTRIBUTE_HIDDEN, true},
+    };
+    const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame g(std::string("Attr") + c.name);
+        const std::string path = g.AddFile("video.cfg", "Width=1024\r\n");
+        ASSERT_TRUE(SetFileAttributesA(path.c_str(), c.attributes));
+        const DWORD before = GetFileAttributesA(path.c_str()) & kept;
+        Recipe r;
+        if (c.forceReadOnly) r.Info("ForceModFilesToReadOnly", "true");
+        g.Load(r.Cfg("CFG.1", "video.cfg", {"Width=3840"}));
+        formstest::ScopedMessageBoxes boxes(forms::vbNo);
+        g.Optimize();
+        EXPECT_TRUE(OtherBoxes(boxes).empty());
+        EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\r\n");
+        const DWORD optimized = before | (c.forceReadOnly ? FILE_ATTRIBUTE_READONLY : 0);
+        EXPECT_EQ(GetFileAttributesA(path.c_str()) & kept, optimized);
+        EXPECT_EQ(GetFileAttributesA(Backup(path).c_str()) & kept, before) << Backup(path);
+        g.Restore(boxes);
+        EXPECT_TRUE(OtherBoxes(boxes).empty());
+        EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
+        EXPECT_EQ(GetFileAttributesA(path.c_str()) & kept, before);
+        EXPECT_EQ(fstest::FolderEntries(g.Folder()), (std::vector<std::string>{"game.exe", "video.cfg"}));
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// The recipe may spell a file's name in other letters than the folder does:
+// the optimize and the restore leave the file under its own name.
+TEST(Restore, AFileKeepsTheNameItHasOnDisk) {
+    TestGame g("NameOnDisk");
+    const std::string path = g.AddFile("video.cfg", "Width=1024\r\n");
+    g.Load(Recipe().Cfg("CFG.1", "VIDEO.CFG", {"Width=3840"}));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    EXPECT_TRUE(OtherBoxes(boxes).empty());
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\r\n");
+    EXPECT_TRUE(Contains(fstest::ReadBytes(g.Folder() + "video.original"), "1024"));
+    g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty());
+    EXPECT_EQ(fstest::FolderEntries(g.Folder()), (std::vector<std::string>{"game.exe", "video.cfg"}));
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
+}
+
+// A run ended by force leaves its temporary files (a copy on its way to a
+// backup, a rewrite on its way to the file); the next optimize or restore of
+// the game removes them beside every listed file and in the game's folder,
+// and leaves the game's own files alone.
+TEST(Optimize, TheNextRunRemovesTheTemporaryFilesAKilledRunLeft) {
+    for (bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "restore" : "optimize");
+        TestGame g(restore ? "LeftRestore" : "LeftOptimize");
+        const std::string path = g.AddFile("Cfg\\video.cfg", "Width=1024\r\n");
+        formstest::ScopedMessageBoxes boxes(forms::vbNo);
+        g.Load(Recipe().Cfg("CFG.1", "Cfg\\video.cfg", {"Width=3840"}));
+        if (restore) g.Optimize();
+        g.AddFile("Cfg\\pnt1F2E.tmp", "Width=38");
+        g.AddFile("pntC0.tmp", "Width=3840\r\n");
+        ASSERT_TRUE(SetFileAttributesA((g.Folder() + "pntC0.tmp").c_str(), FILE_ATTRIBUTE_READONLY));
+        g.AddFile("Cfg\\pnt_notes.tmp", "the game's");
+        if (restore)
+            g.Restore(boxes);
+        else
+            g.Optimize();
+        EXPECT_TRUE(OtherBoxes(boxes).empty());
+        EXPECT_EQ(fstest::ReadBytes(path), restore ? "Width=1024\r\n" : "Width=3840\r\n");
+        EXPECT_EQ(fstest::FolderEntries(g.Folder()), (std::vector<std::string>{"Cfg", "game.exe"}));
+        std::vector<std::string> cfg = {"pnt_notes.tmp", "video.cfg"};
+        if (!restore) cfg.push_back("video.original");
+        EXPECT_EQ(fstest::FolderEntries(g.Folder() + "Cfg"), cfg);
+    }
+}
+
+// A file with a registry backup's name that is far too large to be one (the
+// program would run out of memory reading it) is left as it is and named
+// in the report; the rest of the restore runs.
+TEST(Restore, ARegistryBackupAboveTheSizeLimitIsKeptAndReported) {
+    TestGame g("HugeRegBackup");
+    const std::string path = g.AddFile("a.cfg", "Width=1024\r\n");
+    std::string key = g.MakeKey(false, "Video", 0);
+    std::string sub;
+    HKEY cu = optimizetest::RootOf(key, sub);
+    regtest::RawWrite(cu, sub, "Res", REG_SZ, std::string("1024\0", 5));
+    g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=3840"}).Section("REGISTRY", {key + ",Res,3840,REG_SZ"}));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    ASSERT_TRUE(OtherBoxes(boxes).empty());
+    const std::string huge = RegistryBackupFileName(CurrentGame, 7);
+    ASSERT_TRUE(fstest::MakeLargeFile(huge, 1600ull << 20));
+    // The game list asks for the game's backups at every click.
+    EXPECT_NO_THROW(EXPECT_TRUE(HasRegistryBackup(CurrentGame)));
+    boxes.Clear();
+    RunOutcome outcome;
+    EXPECT_NO_THROW(outcome = g.Restore(boxes));
+    std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Contains(told[0].Text, huge)) << told[0].Text;
+    EXPECT_EQ(FileSystem::FileSize(huge), std::optional<std::uint64_t>(1600ull << 20));
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
+    EXPECT_EQ(regtest::RawRead(cu, sub, "Res")->bytes, std::string("1024\0", 5));
+    EXPECT_FALSE(FileSystem::FileExists(g.ShortcutPath()));
+    DeleteFileA(huge.c_str());
+}
