@@ -24,8 +24,6 @@ std::string BrowsedExePath;
 
 namespace {
 
-constexpr const char* kErrorTitle = "PNT - Error Msg";
-
 // The scanner opens this far right of and below the main window's corner.
 constexpr double kScannerOffsetLeft = 300;
 constexpr double kScannerOffsetTop = 1500;
@@ -36,7 +34,7 @@ bool WriteUserLoc(const std::string& gameName, const std::string& exePath)
 {
     const std::string why = mOptimize::WriteRecipeEntry(mOptimize::RecipeFilePath(gameName), "GAMEINFO", "UserLoc", exePath);
     if (why.empty()) return true;
-    forms::MsgBox("The game's location was not stored:\r\n\r\n" + why, forms::vbOKOnly | forms::vbExclamation, kErrorTitle);
+    forms::MsgBox("The game's location was not stored:\r\n\r\n" + why, forms::vbOKOnly | forms::vbExclamation, pnt::kErrorTitle);
     return false;
 }
 
@@ -45,7 +43,7 @@ bool WriteUserLoc(const std::string& gameName, const std::string& exePath)
 bool RefuseUnusableExeName()
 {
     if (IsUsableExeName(mOptimize::CurrentGame.GameExe)) return false;
-    forms::MsgBox(mFunctions::GetMessageText(1), forms::vbOKOnly | forms::vbCritical, kErrorTitle);
+    forms::MsgBox(mFunctions::GetMessageText(1), forms::vbOKOnly | forms::vbCritical, pnt::kErrorTitle);
     return true;
 }
 
@@ -206,14 +204,14 @@ void GUI::BrowseForGameExe()
         }
         const std::string file = dialog.FileName;
         if (!IsExeFilePath(file)) {
-            forms::MsgBox(mFunctions::GetMessageText(3), forms::vbOKOnly | forms::vbCritical, kErrorTitle);
+            forms::MsgBox(mFunctions::GetMessageText(3), forms::vbOKOnly | forms::vbCritical, pnt::kErrorTitle);
             GameList.SetFocus();
             return;
         }
         BrowsedExePath = file;
         if (!IsGameExecutablePath(file, game.GameExe)) {
             forms::MsgBox(mFunctions::GetMessageText(2, item->Text()), forms::vbOKOnly | forms::vbCritical,
-                          kErrorTitle);
+                          pnt::kErrorTitle);
             GameList.SetFocus();
             return;
         }

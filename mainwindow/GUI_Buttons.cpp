@@ -4,6 +4,7 @@
 // looks and runs the released button's action, so a press and its release
 // always give one action of the pressed button.
 #include "mainwindow/GUI.h"
+#include "services/ScopedFlag.h"
 
 #include "forms/Dialogs.h"
 #include "forms/ListState.h"
@@ -33,18 +34,6 @@ std::int16_t DragCoordinate(double twips)
     return static_cast<std::int16_t>(std::clamp<long long>(v, std::numeric_limits<std::int16_t>::min(),
                                                            std::numeric_limits<std::int16_t>::max()));
 }
-
-// Clears a flag when the scope ends, whichever way the action left.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
 
 }  // namespace
 
@@ -106,7 +95,7 @@ void GUI::Timer1_Timer()
 void GUI::RunButtonAction(int index)
 {
     if (!IsButtonIndex(index) || ActionRunning) return;
-    FlagScope running(ActionRunning);
+    pnt::ScopedFlag running(ActionRunning);
     using namespace mOptimize;
     switch (static_cast<ButtonIndex>(index)) {
     case kOptimizeButton:

@@ -10,6 +10,8 @@ namespace pnt {
 
 // The program's title, on its message boxes (the toolkit gets it at start).
 constexpr const char* kProgramTitle = "PNT";
+// The title of every box that tells of an error.
+constexpr const char* kErrorTitle = "PNT - Error Msg";
 
 // The folder of the program's executable, without a trailing "\".
 std::string AppPath();

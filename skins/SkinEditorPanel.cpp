@@ -1,4 +1,5 @@
 #include "skins/SkinEditorPanel.h"
+#include "services/Program.h"
 
 #include "services/FileSystem.h"
 #include "services/Shared.h"
@@ -19,7 +20,6 @@ bool PictureChanged = false;
 
 namespace {
 
-constexpr const char* kErrorTitle = "PNT - Error Msg";
 constexpr const char* kPictureFilter = "Images (*.bmp;*.gif;*.jpg)|*.bmp;*.gif;*.jpg";
 constexpr const char* kCursorFilter = "Cursors (*.cur)|*.cur";
 // File must exist, no read-only box, overwrite prompt.
@@ -58,13 +58,13 @@ bool SameFile(const std::string& a, const std::string& b)
 void SayNotLoaded(const std::string& file)
 {
     forms::MsgBox("The file " + file + " could not be loaded; nothing was changed.",
-                  forms::vbOKOnly | forms::vbExclamation, kErrorTitle);
+                  forms::vbOKOnly | forms::vbExclamation, pnt::kErrorTitle);
 }
 
 void SayNotCopied(const std::string& file)
 {
     forms::MsgBox("The file " + file + " could not be copied into the skin folder; nothing was changed.",
-                  forms::vbOKOnly | forms::vbExclamation, kErrorTitle);
+                  forms::vbOKOnly | forms::vbExclamation, pnt::kErrorTitle);
 }
 
 std::string StyleWordWithBlank(const forms::FontSpec& f)

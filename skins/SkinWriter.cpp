@@ -1,4 +1,5 @@
 #include "skins/SkinWriter.h"
+#include "services/Program.h"
 
 #include "forms/Controls.h"
 #include "forms/Dialogs.h"
@@ -23,7 +24,6 @@ namespace mSkinCustomize {
 
 namespace {
 
-constexpr const char* kErrorTitle = "PNT - Error Msg";
 constexpr long long kMicros = 1000000;
 
 void Put(const std::string& file, const std::string& section, const char* key, const std::string& value)
@@ -187,7 +187,7 @@ void WriteButton(const forms::Control& image, const std::string& file, const std
 
 void ReportSaveFailure(const std::string& reason)
 {
-    forms::MsgBox("The skin could not be saved: " + reason + ".", forms::vbOKOnly | forms::vbCritical, kErrorTitle);
+    forms::MsgBox("The skin could not be saved: " + reason + ".", forms::vbOKOnly | forms::vbCritical, pnt::kErrorTitle);
 }
 
 std::string FileFailure(const std::string& path, DWORD error)
