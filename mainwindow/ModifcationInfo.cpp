@@ -109,7 +109,7 @@ void ModifcationInfo::Form_Load()
     Text1.SetText("");
     if (auto content = BuildModificationInfo(ModInfoMode, mOptimize::CurrentGame, mSkinCustomize::NativeMessages)) {
         SetCaption(content->Caption);
-        Text1.SetText(content->Text);
+        Text1.SetTextWrapped(content->Text);
     }
 }
 

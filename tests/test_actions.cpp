@@ -680,6 +680,54 @@ TEST_F(Actions, HowToOnAnotherGameDoesNotSkipANativeGamesHowToBox)
     EXPECT_EQ(boxes.Last().Title, "How To Information");
 }
 
+TEST_F(Actions, TheInformationWindowOpensCentredOverTheMainWindowOnItsDisplay)
+{
+    Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}).Section("HOWTO", {"1=Open the menu first"}));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(gui.hWnd(), MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT work = monitor.rcWork;
+    RECT main{};
+    GetWindowRect(gui.hWnd(), &main);
+    const int mainW = main.right - main.left, mainH = main.bottom - main.top;
+    const struct {
+        const char* what;
+        int left, top;  // of the main window, pixels
+        bool centred;   // else only kept on the display
+    } places[] = {
+        {"in the middle", work.left + (work.right - work.left - mainW) / 2, work.top + (work.bottom - work.top - mainH) / 2,
+         true},
+        {"at the right edge, partly off", work.right - mainW / 3, work.top + 10, false},
+        {"above and left of the display", work.left - mainW / 2, work.top - mainH / 2, false},
+    };
+    const double x = forms::TwipsPerPixelX(), y = forms::TwipsPerPixelY();
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.what);
+        gui.Move(p.left * x, p.top * y);
+        RECT info{};
+        bool shown = false;
+        step = [&] {
+            if (!ModifcationInfoForm().Visible()) return;
+            shown = true;
+            GetWindowRect(ModifcationInfoForm().hWnd(), &info);
+            ModifcationInfoForm().Hide();
+        };
+        formstest::ScopedMessageBoxes boxes;
+        gui.ShowHowToInfo();
+        step = nullptr;
+        ASSERT_TRUE(shown);
+        GetWindowRect(gui.hWnd(), &main);
+        EXPECT_GE(info.left, work.left);
+        EXPECT_GE(info.top, work.top);
+        EXPECT_LE(info.right, work.right);
+        EXPECT_LE(info.bottom, work.bottom);
+        if (p.centred) {
+            EXPECT_NEAR((info.left + info.right) / 2, (main.left + main.right) / 2, 1);
+            EXPECT_NEAR((info.top + info.bottom) / 2, (main.top + main.bottom) / 2, 1);
+        }
+    }
+}
+
 // --- Visit web site ---
 
 TEST_F(Actions, OnlyWebAddressesAreOpened)
