@@ -520,6 +520,9 @@ TEST_F(Actions, AWaitThatRefillsTheListLeavesTheFoundLocationWithItsOwnGame)
                  refilled = true;
                  refill();
              };
+             // The scan of the small tree pumps its messages at once: the
+             // watcher's tick must be due by then.
+             Sleep(60);
              gui.SearchForGame();
              step = nullptr;
              EXPECT_TRUE(refilled);
