@@ -91,10 +91,12 @@ void GUI::OptimizeSelectedGame()
         return;
     }
 
-    if (AskConfirm(this)) {
+    // The dialog runs its own message loop: the game is kept by its name.
+    const std::string game = CurrentGame.GameName;
+    if (AskConfirm(this) && SelectGameRow(game)) {
         // The recipe as it is now, at the resolution selected now: it must
         // still be the one the dialog showed, and complete for it.
-        CurrentGame = mOptimize::ReadRecipe(CurrentGame.GameName);
+        CurrentGame = mOptimize::ReadRecipe(game);
         const ChosenResolution now =
             ChosenResolutionOf(SelectedResolution(), mOptimize::SelectedWidth, mOptimize::SelectedHeight);
         const OptimizeDecision start = CheckBeforeStart(CurrentGame, ConfirmForm().ShownWidth(),

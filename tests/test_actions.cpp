@@ -558,6 +558,29 @@ TEST_F(Actions, AWaitThatRefillsTheListLeavesTheFoundLocationWithItsOwnGame)
     mOptimize::ShowAllGames = savedShowAll;
 }
 
+TEST_F(Actions, ARefillWhileConfirmAsksLeavesTheOptimizeWithTheGameAsked)
+{
+    const std::string path = game.AddFile("video.ini", "Width=1024\r\n");
+    FileSystem::DeleteFile(mOptimize::ClassicBackupPath(path));
+    Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}));
+    game.Box().WriteRecipe("Zulu", Recipe().Info("USERLOC", "").Info("GAMEEXE", "zulu.exe"));
+    const bool savedShowAll = mOptimize::ShowAllGames;
+    mOptimize::ShowAllGames = true;
+    step = [&] {
+        if (!ConfirmForm().Visible()) return;
+        mOptimize::FillGameList(gui);  // leaves the last recipe read, Zulu's, current
+        ConfirmForm().YesButton.PerformClick();
+    };
+    formstest::ScopedMessageBoxes boxes;  // the shortcut question: No
+    gui.OptimizeSelectedGame();
+    step = nullptr;
+    mOptimize::ShowAllGames = savedShowAll;
+    EXPECT_NE(ReadAll(path).find("Width=3840"), std::string::npos) << ReadAll(path);
+    EXPECT_EQ(RecipeValue("Zulu", "GAMERES", "RES"), "");
+    ASSERT_NE(gui.GameList.SelectedItem(), nullptr);
+    EXPECT_EQ(gui.GameList.SelectedItem()->Text(), game.Name());
+}
+
 TEST_F(Actions, WhileTheScannerOrTheOpenDialogIsUpNoOtherWindowOfTheProgramTakesInput)
 {
     forms::Form editor("SkinEditorStandIn");
