@@ -40,6 +40,11 @@ cPrivateProfile& GuiProfile()
     return profile;
 }
 
+// The native-support box shows this much of a how-to line: the system box
+// measures a wrapped line again for each of its rows, and a box taller than
+// the screen helps nobody. The How-To window shows every line whole.
+constexpr std::size_t kBoxLineLimit = 1000;
+
 constexpr int kKeyUp = 38;
 constexpr int kKeyDown = 40;
 
@@ -79,7 +84,12 @@ void GUI::ShowNativeSupportGame(std::int16_t i, const std::string& t)
         std::string text;
         for (const std::string& line : lines) {
             const std::string part = mSettings::EntryValue(line);
-            if (part.size() > 2) text += part + "\r\n";
+            if (part.size() <= 2) continue;
+            if (part.size() > kBoxLineLimit)
+                text.append(part, 0, kBoxLineLimit).append("...");
+            else
+                text += part;
+            text += "\r\n";
         }
         if (!TrimBlanks(text).empty())
             forms::MsgBox(text, forms::vbOKOnly | forms::vbMsgBoxSetForeground, "How To Information");
