@@ -572,6 +572,13 @@ private:
     bool shownOnce_ = false;
 };
 
+// Moves `window` so that it is centred over `over`, then into the work area
+// of the display that holds `over` (the nearest one when it lies on none):
+// on a desktop of several displays a window opened from the program stays on
+// the program's display. A window larger than that work area keeps its
+// top-left corner in it.
+void CentreOver(Form& window, const Form& over);
+
 // ---------------------------------------------------------------------------
 // The program.
 

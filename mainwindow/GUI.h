@@ -100,12 +100,22 @@ public:
     void GameList_MouseDown(const forms::MouseEventArgs& e);
     void GameList_MouseUp(const forms::MouseEventArgs& e);
     void ResListBox_Click();
+    // A key moves the selection too: a keyboard pick counts as a click.
+    void ResListBox_KeyUp(int KeyCode, int Shift);
     // Runs GameList_Click when the selected row is not the game that
     // CurrentGame holds, so that every action works on the game shown.
     void EnsureSelectedGameIsCurrent();
     bool SuppressHowToBox = false;
+    // The row (1-based) of the game of that name, 0 when it is not listed.
+    int RowOfGame(const std::string& name);
 
 private:
+    // Without a selected game no game is current, and the buttons that work
+    // on one are disabled until a game is selected again.
+    void ShowNoGameSelected();
+    // The game that was selected when a press in the game list began: the
+    // list view drops the selection on a press in its empty area.
+    std::string GameAtPress;
     // PathLbl = the current game's user location or game folder, cut to its
     // folder when it names a file.
     void ShowGameLocation();
@@ -137,6 +147,12 @@ private:
     // the selected game the current one (once, also when an action runs
     // inside another's refresh).
     bool BeginAction();
+    // True when a game is selected; otherwise says "Please select a game
+    // first" and answers false.
+    bool RequireSelectedGame();
+    // Selects the row of the game of that name again (after a wait that may
+    // have refilled the list); false when it is no longer listed.
+    bool SelectGameRow(const std::string& name);
     bool ensuringCurrent_ = false;
     // Web Site's and the title's double-click: the settings file's address,
     // when it is a web address (WebAddressToOpen), goes to the shell;

@@ -91,7 +91,11 @@ HWND TopWindowOfProcess(DWORD processId)
 void BringWindowToFront(HWND w)
 {
     if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
-    SetForegroundWindow(w);
+    // The window the user was in: a program whose dialog is open has its main
+    // window disabled, and that window raised over the dialog would hide the
+    // only window that takes input.
+    HWND popup = GetLastActivePopup(w);
+    SetForegroundWindow(popup && IsWindowVisible(popup) ? popup : w);
 }
 
 bool AppPrevInstance()

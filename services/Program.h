@@ -32,7 +32,8 @@ bool AppPrevInstance();
 
 // The visible, unowned top-level window of a process; nullptr when it has none.
 HWND TopWindowOfProcess(DWORD processId);
-// Restores a minimized window and brings it to the foreground.
+// Restores a minimized window and brings it, or the pop-up of it that was
+// active last (an open dialog), to the foreground.
 void BringWindowToFront(HWND window);
 
 }  // namespace pnt

@@ -8,9 +8,11 @@
 #include "mainwindow/ActionChecks.h"
 #include "mainwindow/Confirm.h"
 #include "mainwindow/GUI.h"
+#include "mainwindow/ModifcationInfo.h"
 #include "mainwindow/Scanner.h"
 #include "mainwindow/UserForm.h"
 #include "recipes/Backup.h"
+#include "recipes/GameList.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/Messages.h"
 #include "recipes/RecipeReader.h"
@@ -22,6 +24,7 @@
 #include "support/WineHost.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <optional>
@@ -230,6 +233,54 @@ TEST_F(Actions, OptimizeWritesNothingWhenTheResolutionChangedAfterTheConfirmatio
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_NE(boxes.Last().Text.find("3840x1024"), std::string::npos) << boxes.Last().Text;
     EXPECT_EQ(ReadAll(path), "Width=1024\r\n");
+}
+
+TEST_F(Actions, AResolutionPickedWithTheKeyboardIsTheOneOptimized)
+{
+    const std::string path = game.AddFile("video.ini", "Width=1024\r\n");
+    FileSystem::DeleteFile(mOptimize::ClassicBackupPath(path));
+    Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}));
+    ASSERT_EQ(gui.ResListBox.SelectedIndex(), 1);
+    HWND list = gui.ResListBox.hWnd();
+    SendMessageA(list, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageA(list, WM_KEYUP, VK_DOWN, 0xC0000001);
+    ASSERT_EQ(gui.ResListBox.SelectedIndex(), 2);
+    EXPECT_EQ(mOptimize::SelectedWidth, 5760);
+    EXPECT_EQ(mOptimize::SelectedHeight, 1080);
+
+    step = [] {
+        if (ConfirmForm().Visible()) ConfirmForm().YesButton.PerformClick();
+    };
+    formstest::ScopedMessageBoxes boxes;  // the shortcut question: No
+    gui.OptimizeSelectedGame();
+    step = nullptr;
+    for (const forms::MessageBoxRequest& box : boxes.Shown()) EXPECT_NE(box.Title, "PNT - Error Msg") << box.Text;
+    EXPECT_NE(ReadAll(path).find("Width=5760"), std::string::npos) << ReadAll(path);
+}
+
+TEST_F(Actions, ARightClickOnTheListsEmptyAreaKeepsTheSelectedGame)
+{
+    // Listed first only in the full view: it is never detected.
+    game.Box().WriteRecipe("Aardvark", Recipe().Info("USERLOC", "").Info("GAMEEXE", "aardvark.exe"));
+    const bool savedShowAll = mOptimize::ShowAllGames;
+    mOptimize::ShowAllGames = false;
+    game.AddFile("video.ini", "Width=1024\r\n");
+    Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}));
+    formstest::ScopedMessageBoxes boxes;
+    HWND list = gui.GameList.hWnd();
+    RECT client{};
+    GetClientRect(list, &client);
+    const LPARAM emptyArea = MAKELPARAM(5, client.bottom - 5);
+    ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+    // The list view follows the press until the release, which waits in the queue.
+    PostMessageA(list, WM_RBUTTONUP, 0, emptyArea);
+    SendMessageA(list, WM_RBUTTONDOWN, MK_RBUTTON, emptyArea);
+    EXPECT_TRUE(mOptimize::ShowAllGames);
+    ASSERT_EQ(gui.GameList.Count(), 2);
+    ASSERT_NE(gui.GameList.SelectedItem(), nullptr);
+    EXPECT_EQ(gui.GameList.SelectedItem()->Text(), game.Name());
+    EXPECT_EQ(mOptimize::CurrentGame.GameName, game.Name());
+    mOptimize::ShowAllGames = savedShowAll;
 }
 
 // --- Restore ---
@@ -510,6 +561,268 @@ TEST_F(Actions, AFileNamedWithTheLongPathPrefixIsThereForTheWindowToo)
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_TRUE(ButtonEnabled(gui, mOptimize::kOptimizeButton));
     EXPECT_NE(gui.GameList.Item(1).ForeColor(), mOptimize::GCNF_Color);
+}
+
+TEST_F(Actions, AWaitThatRefillsTheListLeavesTheFoundLocationWithItsOwnGame)
+{
+    // What the skin editor's discard does while a scan or the open-file
+    // dialog waits: the list is filled again (every row freed) and the last
+    // recipe read, another game's, is left current.
+    fstest::TempFolder tree;
+    ASSERT_TRUE(fstest::WriteBytes(tree / "game.exe", "MZ"));
+    game.AddFile("video.ini", "Width=1024\r\n");
+    const Recipe located = Recipe().Info("USERLOC", "").Cfg("CFG.1", "video.ini", {"Width=#VELKORW"});
+    game.Box().WriteRecipe("Zulu", Recipe().Info("USERLOC", "").Info("GAMEEXE", "zulu.exe"));
+    const bool savedShowAll = mOptimize::ShowAllGames;
+    mOptimize::ShowAllGames = true;
+    const auto refill = [this] {
+        mOptimize::FillGameList(gui);
+        ASSERT_EQ(mOptimize::CurrentGame.GameName, "Zulu");
+    };
+    const struct {
+        const char* what;
+        std::function<void(formstest::ScopedDialogs&)> wait;
+    } waits[] = {
+        {"Search",
+         [&](formstest::ScopedDialogs&) {
+             bool refilled = false;
+             step = [&] {
+                 if (!ScannerForm().IsScanning() || refilled) return;
+                 refilled = true;
+                 refill();
+             };
+             // The scan of the small tree pumps its messages at once: the
+             // watcher's tick must be due by then.
+             Sleep(60);
+             gui.SearchForGame();
+             step = nullptr;
+             EXPECT_TRUE(refilled);
+         }},
+        {"Browse",
+         [&](formstest::ScopedDialogs& dialogs) {
+             dialogs.Answer([&](forms::DialogKind, forms::CommonDialog& d) {
+                 refill();
+                 d.FileName = tree / "game.exe";
+                 return true;
+             });
+             gui.PathLbl.SetCaption("");  // no location shown: the dialog mode
+             gui.BrowseForGameExe();
+         }},
+    };
+    for (const auto& w : waits) {
+        SCOPED_TRACE(w.what);
+        Show(located);
+        game.Box().WriteRecipe("Zulu", Recipe().Info("USERLOC", "").Info("GAMEEXE", "zulu.exe"));
+        ScannerForm().SetSearchRoots({tree.path()});
+        formstest::ScopedDialogs dialogs;
+        formstest::ScopedMessageBoxes boxes;
+        w.wait(dialogs);
+        ScannerForm().SetSearchRoots({});
+        EXPECT_EQ(RecipeValue(game.Name(), "GAMEINFO", "UserLoc"), tree / "game.exe");
+        EXPECT_EQ(RecipeValue("Zulu", "GAMEINFO", "UserLoc"), "");
+        // The game's row again, and the game current.
+        ASSERT_NE(gui.GameList.SelectedItem(), nullptr);
+        EXPECT_EQ(gui.GameList.SelectedItem()->Text(), game.Name());
+        EXPECT_EQ(mOptimize::CurrentGame.GameName, game.Name());
+        EXPECT_EQ(mOptimize::CurrentGame.UserLoc, tree / "game.exe");
+    }
+    mOptimize::ShowAllGames = savedShowAll;
+}
+
+TEST_F(Actions, ARefillWhileConfirmAsksLeavesTheOptimizeWithTheGameAsked)
+{
+    const std::string path = game.AddFile("video.ini", "Width=1024\r\n");
+    FileSystem::DeleteFile(mOptimize::ClassicBackupPath(path));
+    Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}));
+    game.Box().WriteRecipe("Zulu", Recipe().Info("USERLOC", "").Info("GAMEEXE", "zulu.exe"));
+    const bool savedShowAll = mOptimize::ShowAllGames;
+    mOptimize::ShowAllGames = true;
+    step = [&] {
+        if (!ConfirmForm().Visible()) return;
+        mOptimize::FillGameList(gui);  // leaves the last recipe read, Zulu's, current
+        ConfirmForm().YesButton.PerformClick();
+    };
+    formstest::ScopedMessageBoxes boxes;  // the shortcut question: No
+    gui.OptimizeSelectedGame();
+    step = nullptr;
+    mOptimize::ShowAllGames = savedShowAll;
+    EXPECT_NE(ReadAll(path).find("Width=3840"), std::string::npos) << ReadAll(path);
+    EXPECT_EQ(RecipeValue("Zulu", "GAMERES", "RES"), "");
+    ASSERT_NE(gui.GameList.SelectedItem(), nullptr);
+    EXPECT_EQ(gui.GameList.SelectedItem()->Text(), game.Name());
+}
+
+TEST_F(Actions, WhileTheScannerOrTheOpenDialogIsUpNoOtherWindowOfTheProgramTakesInput)
+{
+    forms::Form editor("SkinEditorStandIn");
+    editor.Show();
+    const auto otherWindowsDisabled = [&] {
+        return !IsWindowEnabled(editor.hWnd()) && !IsWindowEnabled(gui.hWnd()) && !IsWindowEnabled(UserFormForm().hWnd());
+    };
+    ASSERT_TRUE(UserFormForm().Load());
+
+    Show(Recipe());
+    mOptimize::CurrentGame.GameExe = "pnt-not-anywhere.exe";
+    bool sawScan = false, disabled = false, scannerTakesInput = false;
+    step = [&] {
+        if (!ScannerForm().IsScanning() || sawScan) return;
+        sawScan = true;
+        disabled = otherWindowsDisabled();
+        scannerTakesInput = IsWindowEnabled(ScannerForm().hWnd()) != FALSE;
+        ScannerForm().CancelBtn.PerformClick();
+    };
+    {
+        formstest::ScopedMessageBoxes boxes;
+        gui.SearchForGame();
+    }
+    step = nullptr;
+    EXPECT_TRUE(sawScan);
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(scannerTakesInput);
+    EXPECT_TRUE(IsWindowEnabled(editor.hWnd()));
+
+    Show(Recipe().Info("USERLOC", ""));
+    gui.PathLbl.SetCaption("");
+    bool dialogShown = false;
+    disabled = false;
+    formstest::ScopedDialogs dialogs;
+    dialogs.Answer([&](forms::DialogKind, forms::CommonDialog&) {
+        dialogShown = true;
+        // The dialog's owner is disabled by the system itself.
+        disabled = !IsWindowEnabled(editor.hWnd()) && !IsWindowEnabled(UserFormForm().hWnd());
+        return false;
+    });
+    gui.BrowseForGameExe();
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(IsWindowEnabled(editor.hWnd()));
+    editor.Unload();
+}
+
+TEST_F(Actions, WithoutASelectedGameEveryGameActionAsksForOneAndDoesNothing)
+{
+    const std::string path = game.AddFile("video.ini", "Width=1024\r\n");
+    const struct {
+        const char* what;
+        std::function<void(GUI&)> run;
+    } actions[] = {
+        {"Optimize", [](GUI& g) { g.OptimizeSelectedGame(); }},
+        {"Restore", [](GUI& g) { g.RestoreOriginalFiles(); }},
+        {"Search", [](GUI& g) { g.SearchForGame(); }},
+        {"View", [](GUI& g) { g.ViewRecipeFile(); }},
+        {"How-To", [](GUI& g) { g.ShowHowToInfo(); }},
+        {"Browse", [](GUI& g) { g.BrowseForGameExe(); }},
+    };
+    const std::string strayRecipe = mOptimize::RecipeFilePath("");
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.what);
+        Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}).Section("HOWTO", {"1=Open the menu first"}));
+        // A click on the list's empty area selects nothing.
+        gui.GameList.SetSelectedIndex(0);
+        gui.GameList_Click();
+        for (mOptimize::ButtonIndex b : {mOptimize::kOptimizeButton, mOptimize::kRestoreButton, mOptimize::kSearchButton,
+                                         mOptimize::kViewButton, mOptimize::kHowToButton, mOptimize::kBrowseButton})
+            EXPECT_FALSE(ButtonEnabled(gui, b)) << b;
+        EXPECT_TRUE(ButtonEnabled(gui, mOptimize::kWebSiteButton));
+        EXPECT_TRUE(ButtonEnabled(gui, mOptimize::kCloseButton));
+
+        bool windowShown = false;
+        step = [&] {
+            for (forms::Form* f : {static_cast<forms::Form*>(&ConfirmForm()), static_cast<forms::Form*>(&ScannerForm())})
+                if (f->Visible()) windowShown = true, f->Hide();
+        };
+        formstest::ScopedDialogs dialogs;
+        formstest::ScopedMessageBoxes boxes;
+        a.run(gui);
+        step = nullptr;
+        EXPECT_FALSE(windowShown);
+        EXPECT_TRUE(dialogs.Shown().empty());
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().Text, "Please select a game first");
+        EXPECT_EQ(ReadAll(path), "Width=1024\r\n");
+        EXPECT_FALSE(FileSystem::FileExists(strayRecipe));
+
+        // A game selected again gives the buttons back.
+        gui.GameList.SetSelectedIndex(1);
+        formstest::ScopedMessageBoxes clickBoxes;
+        gui.GameList_Click();
+        EXPECT_TRUE(ButtonEnabled(gui, mOptimize::kViewButton));
+        EXPECT_TRUE(ButtonEnabled(gui, mOptimize::kHowToButton));
+        EXPECT_TRUE(ButtonEnabled(gui, mOptimize::kOptimizeButton));
+    }
+}
+
+TEST_F(Actions, HowToOnAnotherGameDoesNotSkipANativeGamesHowToBox)
+{
+    Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}).Section("HOWTO", {"1=Open the menu first"}));
+    bool infoShown = false;
+    step = [&] {
+        if (ModifcationInfoForm().Visible()) infoShown = true, ModifcationInfoForm().Hide();
+    };
+    {
+        formstest::ScopedMessageBoxes howToBoxes;
+        gui.ShowHowToInfo();
+    }
+    step = nullptr;
+    ASSERT_TRUE(infoShown);
+
+    game.Load(Recipe()
+                  .Info("NativeWideframeSupport", "true")
+                  .Cfg("CFG.1", "video.ini", {"Width=#VELKORW"})
+                  .Section("HOWTO", {"1=Open the options menu", "2=Pick the widest resolution"}));
+    gui.GameList.Item(1).SetForeColor(mOptimize::GHNWS_Color);
+    formstest::ScopedMessageBoxes boxes;
+    gui.GameList_Click();
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().Title, "How To Information");
+}
+
+TEST_F(Actions, TheInformationWindowOpensCentredOverTheMainWindowOnItsDisplay)
+{
+    Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}).Section("HOWTO", {"1=Open the menu first"}));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(gui.hWnd(), MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT work = monitor.rcWork;
+    RECT main{};
+    GetWindowRect(gui.hWnd(), &main);
+    const int mainW = main.right - main.left, mainH = main.bottom - main.top;
+    const struct {
+        const char* what;
+        int left, top;  // of the main window, pixels
+        bool centred;   // else only kept on the display
+    } places[] = {
+        {"in the middle", work.left + (work.right - work.left - mainW) / 2, work.top + (work.bottom - work.top - mainH) / 2,
+         true},
+        {"at the right edge, partly off", work.right - mainW / 3, work.top + 10, false},
+        {"above and left of the display", work.left - mainW / 2, work.top - mainH / 2, false},
+    };
+    const double x = forms::TwipsPerPixelX(), y = forms::TwipsPerPixelY();
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.what);
+        gui.Move(p.left * x, p.top * y);
+        RECT info{};
+        bool shown = false;
+        step = [&] {
+            if (!ModifcationInfoForm().Visible()) return;
+            shown = true;
+            GetWindowRect(ModifcationInfoForm().hWnd(), &info);
+            ModifcationInfoForm().Hide();
+        };
+        formstest::ScopedMessageBoxes boxes;
+        gui.ShowHowToInfo();
+        step = nullptr;
+        ASSERT_TRUE(shown);
+        GetWindowRect(gui.hWnd(), &main);
+        EXPECT_GE(info.left, work.left);
+        EXPECT_GE(info.top, work.top);
+        EXPECT_LE(info.right, work.right);
+        EXPECT_LE(info.bottom, work.bottom);
+        if (p.centred) {
+            EXPECT_NEAR((info.left + info.right) / 2, (main.left + main.right) / 2, 1);
+            EXPECT_NEAR((info.top + info.bottom) / 2, (main.top + main.bottom) / 2, 1);
+        }
+    }
 }
 
 // --- Visit web site ---
