@@ -14,4 +14,8 @@ namespace pnt {
 // end of a sentence.
 std::string SystemErrorText(DWORD code);
 
+// The system's own description of the code alone, on one line without a
+// closing full stop; "" when the system has none.
+std::string SystemErrorDescription(DWORD code);
+
 }  // namespace pnt
