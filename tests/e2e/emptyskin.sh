@@ -22,12 +22,9 @@ exe="$app/Pantaro.exe"
 # back colour is black; the desktop around it is not.
 win_w=640 win_h=480 back="0,0,0"
 caption="50,150,250"       # Wine's active caption of a message box
-app_key='HKCU\Software\Wine\AppDefaults\Pantaro.exe'
-desktops_key='HKCU\Software\Wine\Explorer\Desktops'
-desktop_name=PntEmptySkin
 screen_w=3840 screen_h=1024
 
-xvfb_pid="" app_pid="" desktop_set="" failures=0
+app_pid="" failures=0
 
 e2e_name=emptyskin
 source "$src/tests/e2e/lib/common.sh"
@@ -35,11 +32,7 @@ source "$src/tests/e2e/lib/common.sh"
 cleanup() {
     local rc=$?
     [ -n "$app_pid" ] && stop_app "$app_pid"
-    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-    if [ -n "$desktop_set" ]; then
-        wine_reg delete "$app_key" /f
-        wine_reg delete "$desktops_key" /v "$desktop_name" /f
-    fi
+    end_screen
     stop_prefix_server
     exit $rc
 }
@@ -57,15 +50,7 @@ cp -r "$build/bin/Pantaro.exe" "$build/bin/PNT.ini" "$build/bin/SKINS" "$build/b
 
 "$wine_run" --prepare "$build" >"$work/prepare.log" 2>&1 || fail "no prefix (see $work/prepare.log)"
 "$src/tools/install-demo.sh" "$prefix" --reset >>"$work/prepare.log" 2>&1 || fail "demo not installed"
-desktop_set=1
-wine_reg add "$app_key\\Explorer" /v Desktop /d "$desktop_name" /f || fail "cannot set the program's desktop"
-wine_reg add "$desktops_key" /v "$desktop_name" /d "${screen_w}x${screen_h}" /f || fail "cannot set the desktop's size"
-
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start (see $work/xvfb.log)"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_screen PntEmptySkin "${screen_w}x${screen_h}"
 
 # The window: a black rectangle of its own size, lying on the screen.
 window_found() {

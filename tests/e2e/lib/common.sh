@@ -60,3 +60,28 @@ no_box() { shot poll && [ -z "$(bbox "$last" "$caption")" ]; }
 # Polls a condition every 0.2 s for at most $1 seconds.
 wait_for() { local t=$(($1 * 5)); shift; for _ in $(seq "$t"); do "$@" && return 0; sleep 0.2; done; return 1; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# --- a private screen with the program's own Wine desktop ---------------------
+# start_screen desktop-name WxH: gives Pantaro.exe a virtual desktop of that
+# size in the prefix and starts Xvfb of the same size (DISPLAY, xvfb_pid);
+# end_screen undoes both (call it from the script's exit trap).
+screen_app_key='HKCU\Software\Wine\AppDefaults\Pantaro.exe'
+screen_desktops_key='HKCU\Software\Wine\Explorer\Desktops'
+screen_desktop="" xvfb_pid=""
+start_screen() {
+    screen_desktop=$1
+    wine_reg add "$screen_app_key\\Explorer" /v Desktop /d "$1" /f || fail "cannot set the program's desktop"
+    wine_reg add "$screen_desktops_key" /v "$1" /d "$2" /f || fail "cannot set the desktop's size"
+    Xvfb -displayfd 3 -screen 0 "${2}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || fail "Xvfb did not start (see $work/xvfb.log)"
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+end_screen() {
+    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+    if [ -n "$screen_desktop" ]; then
+        wine_reg delete "$screen_app_key" /f
+        wine_reg delete "$screen_desktops_key" /v "$screen_desktop" /f
+    fi
+}
