@@ -11,6 +11,7 @@
 #include "skins/SkinFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -139,7 +140,7 @@ void ApplyColours(forms::Control& control, const std::string& file, const std::s
 std::optional<double> WindowSize(const std::string& text)
 {
     const std::optional<double> n = ReadLeadingNumber(text);
-    if (!n || !(*n > 0)) return std::nullopt;
+    if (!n || !(*n > 0) || !std::isfinite(*n)) return std::nullopt;
     return *n * static_cast<double>(DpiScaleFactor);
 }
 
@@ -239,8 +240,14 @@ std::string ApplyFormSkin(SkinnedWindow& window, const std::string& szSkinFile, 
     Step([&] {
         if (auto h = WindowSize(text(SkinKey::Height))) window.SetHeight(*h);
     });
-    Step([&] { window.SetLeft(Scaled(text(SkinKey::Left))); });
-    Step([&] { window.SetTop(Scaled(text(SkinKey::Top))); });
+    // A position beyond every number keeps the window's; the check below
+    // brings back one that no display shows.
+    Step([&] {
+        if (const double left = Scaled(text(SkinKey::Left)); std::isfinite(left)) window.SetLeft(left);
+    });
+    Step([&] {
+        if (const double top = Scaled(text(SkinKey::Top)); std::isfinite(top)) window.SetTop(top);
+    });
     Step([&] {
         if (auto w = WindowSize(text(SkinKey::Width))) window.SetWidth(*w);
     });

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <utility>
 #include <string>
 #include <vector>
@@ -484,6 +485,56 @@ TEST_F(SkinApplyTest, AControlOffTheWindowOrLargerThanItKeepsItsPlaceAndSize)
         window_.PathLbl.SetFontSize(9);
         ApplySkin(window_, view_, folder_ + "Skin.ini", folder_);
         EXPECT_NEAR(window_.PathLbl.FontSize(), expected, 0.5);
+        window_.Unload();
+    }
+}
+
+// Hostile values in every key that places the window and a list (missing,
+// empty, words, bytes, signs, sizes beyond 32 bits and beyond the desktop):
+// whatever the mix, the window is left with a size, on the desktop, with its
+// title band on the work area and never below the lowest alpha, and the list
+// either lies on the window or keeps its own place and size.
+TEST_F(SkinApplyTest, NoMixOfHostileWindowValuesLeavesTheWindowOutOfReach)
+{
+    const char* values[] = {nullptr, "", "x", "\x01\xff", "-1", "0", "15", "7200", "-2147483648", "2147483648",
+                            "99999999999", "&HFFFFFFFF", "1e400", "-1e400", "-0", "4294967296", "- 5", "3e4"};
+    const char* keys[] = {"Left", "Top", "Width", "Height", "Transparency"};
+    const double px = forms::TwipsPerPixelX(), py = forms::TwipsPerPixelY();
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    std::mt19937 random(20270102);
+    for (int round = 0; round < 60; ++round) {
+        std::string skin = "[GUI]\r\n", list = "[LISTVIEW_BOX]\r\n";
+        for (const char* key : keys) {
+            for (std::string* section : {&skin, &list}) {
+                const char* v = values[random() % (sizeof(values) / sizeof(values[0]))];
+                if (v) *section += std::string(key) + "=" + v + "\r\n";
+            }
+        }
+        SCOPED_TRACE(skin + list);
+        fstest::WriteBytes(folder_ + "Skin.ini", skin + list);
+        ASSERT_TRUE(window_.Load());
+        window_.Move(0, 0, 8400, 5400);
+        window_.GameList.Move(1000, 1500, 4000, 2500);
+        ApplySkin(window_, view_, folder_ + "Skin.ini", folder_);
+        const double l = window_.Left(), t = window_.Top(), w = window_.Width(), h = window_.Height();
+        EXPECT_GT(w, 0);
+        EXPECT_GT(h, 0);
+        EXPECT_LE(w, GetSystemMetrics(SM_CXVIRTUALSCREEN) * px);
+        EXPECT_LE(h, GetSystemMetrics(SM_CYVIRTUALSCREEN) * py);
+        const double bandBottom = t + window_.DragFormBar.Height();
+        EXPECT_TRUE(l / px < work.right && (l + w) / px > work.left && t / py < work.bottom && bandBottom / py > work.top)
+            << l << "," << t << " " << w << "x" << h;
+        BYTE alpha = 255;
+        DWORD flags = 0;
+        if (GetLayeredWindowAttributes(window_.hWnd(), nullptr, &alpha, &flags)) EXPECT_GE(alpha, 10);
+        const forms::Control& g = window_.GameList;
+        const bool own = g.Left() == 1000 && g.Top() == 1500 && g.Width() == 4000 && g.Height() == 2500;
+        const bool onWindow = g.Width() <= w && g.Height() <= h && g.Left() < w && g.Top() < h &&
+                              (g.Width() > 0 ? g.Left() + g.Width() > 0 : g.Left() >= 0) &&
+                              (g.Height() > 0 ? g.Top() + g.Height() > 0 : g.Top() >= 0);
+        EXPECT_TRUE(own || onWindow) << g.Left() << "," << g.Top() << " " << g.Width() << "x" << g.Height();
+        EXPECT_TRUE(IsWindowVisible(window_.hWnd()));
         window_.Unload();
     }
 }
