@@ -51,7 +51,13 @@ void GUI::Form_Load()
     bool found = false;
     Step([&] { found = mSkinCustomize::GetCurrentSkinPaths(skinFile, skinFolder); });
     if (!found) {
-        forms::MsgBox("No Skins for the App were found...closing this app!", forms::vbOKOnly, pnt::kProgramTitle);
+        // Without a readable settings file no skin can be named: that is what
+        // the user must be told, not that the skins are missing.
+        std::string text = "No Skins for the App were found...closing this app!";
+        Step([&] {
+            if (auto problem = mSettings::SettingsFileProblem()) text = *problem + "\r\n...closing this app!";
+        });
+        forms::MsgBox(text, forms::vbOKOnly, pnt::kProgramTitle);
         forms::EndProgram(kNoSkinExitCode);
         return;
     }

@@ -82,8 +82,8 @@ bool SplashScreen::ApplySkinPicture()
 {
     std::string skinFile, skinFolder;
     if (!mSkinCustomize::GetCurrentSkinPaths(skinFile, skinFolder)) return false;
-    const std::string picture = Profile().GetIniStringValue(skinFile, "SPLASHSCREEN", "Picture");
-    const std::string style = Profile().GetIniStringValue(skinFile, "SPLASHSCREEN", "WindowStyle");
+    const std::string picture = Profile().GetIniStringValue(skinFile, mSkinCustomize::kSplashSection, mSkinCustomize::SkinKey::Picture);
+    const std::string style = Profile().GetIniStringValue(skinFile, mSkinCustomize::kSplashSection, mSkinCustomize::SkinKey::WindowStyle);
     if (picture.empty()) return false;
     // A picture that cannot be loaded leaves the built-in look, unshaped.
     std::optional<forms::Picture> loaded = forms::LoadPicture(mSkinCustomize::SkinFilePath(skinFolder, picture));

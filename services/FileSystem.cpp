@@ -150,6 +150,7 @@ std::string DirListing::First(const std::string& pattern, unsigned long attribut
 {
     Close();
     mask_ = attributeMask;
+    error_ = 0;
     noDotNames_ = false;
     namePattern_.clear();
     if (pattern.empty()) return std::string();
@@ -169,7 +170,11 @@ std::string DirListing::First(const std::string& pattern, unsigned long attribut
 
     WIN32_FIND_DATAA data{};
     find_.reset(::FindFirstFileA(p.c_str(), &data));
-    if (!find_) return std::string();
+    if (!find_) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES) error_ = error;
+        return std::string();
+    }
     if (Accept(data)) return data.cFileName;
     return Next();
 }
@@ -181,6 +186,8 @@ std::string DirListing::Next()
     while (::FindNextFileA(find_.get(), &data)) {
         if (Accept(data)) return data.cFileName;
     }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_NO_MORE_FILES) error_ = error;
     Close();
     return std::string();
 }

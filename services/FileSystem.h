@@ -75,6 +75,10 @@ public:
     std::string First(const std::string& pattern, unsigned long attributeMask = AttrNormal);
     std::string Next();
     void Close();
+    // The system error that ended the last listing early or kept it from
+    // starting (a folder that is missing or cannot be read); 0 when the
+    // listing ran to its end or nothing matched.
+    unsigned long Error() const { return error_; }
 
 private:
     bool Accept(const WIN32_FIND_DATAA& data) const;
@@ -83,6 +87,7 @@ private:
     unsigned long mask_ = 0;
     std::string namePattern_;  // the pattern's name part, for the program's own match
     bool noDotNames_ = false;  // name pattern ended in "."
+    unsigned long error_ = 0;
 };
 
 // The program-wide listing of the runtime's file statement: Dir(pattern,

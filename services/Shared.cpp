@@ -51,12 +51,15 @@ private:
 
 }  // namespace
 
-double LeadingNumber(const std::string& text)
+double LeadingNumber(const std::string& text) { return ReadLeadingNumber(text).value_or(0.0); }
+
+std::optional<double> ReadLeadingNumber(const std::string& text)
 {
     Reader r(text);
     if (r.Peek() == '&' && (r.PeekSecond() == 'H' || r.PeekSecond() == 'h')) {
         r.Take();
         r.Take();
+        if (HexDigit(r.Peek()) < 0) return std::nullopt;
         double value = 0;
         while (HexDigit(r.Peek()) >= 0) value = value * 16 + HexDigit(r.Take());
         return value;
@@ -76,7 +79,7 @@ double LeadingNumber(const std::string& text)
             digits = true;
         }
     }
-    if (!digits) return 0;
+    if (!digits) return std::nullopt;
     if (r.Peek() == 'E' || r.Peek() == 'e') {
         // The exponent counts only when digits follow it.
         size_t mark = r.Pos();
@@ -103,6 +106,32 @@ double LeadingNumber(const std::string& text)
         return number[0] == '-' ? -HUGE_VAL : HUGE_VAL;
     }
     return value;
+}
+
+bool IsNumberText(const std::string& t)
+{
+    if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h')) {
+        for (size_t i = 2; i < t.size(); ++i)
+            if (HexDigit(t[i]) < 0) return false;
+        return true;
+    }
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        size_t expDigits = 0;
+        while (i < t.size() && IsDigit(t[i])) ++i, ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    return i == t.size();
 }
 
 long long RoundHalfEven(double value)

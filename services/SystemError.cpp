@@ -10,12 +10,19 @@ namespace pnt {
 std::string SystemErrorText(DWORD code)
 {
     std::string text = "system error " + std::to_string(code);
+    const std::string description = SystemErrorDescription(code);
+    if (!description.empty()) text += ": " + description;
+    return text;
+}
+
+std::string SystemErrorDescription(DWORD code)
+{
     char* buffer = nullptr;
     const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
     const DWORD length = ::FormatMessageA(flags, nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
                                           reinterpret_cast<char*>(&buffer), 0, nullptr);
     UniqueLocal owned(buffer);
-    if (length == 0 || !buffer) return text;
+    if (length == 0 || !buffer) return std::string();
     std::string description(buffer, length);
     // One line: the system's texts end in a full stop and a line break, some
     // hold line breaks inside.
@@ -23,8 +30,7 @@ std::string SystemErrorText(DWORD code)
         if (c == '\r' || c == '\n') c = ' ';
     while (!description.empty() && (description.back() == ' ' || description.back() == '.')) description.pop_back();
     while (!description.empty() && description.front() == ' ') description.erase(0, 1);
-    if (!description.empty()) text += ": " + description;
-    return text;
+    return description;
 }
 
 std::string CurrentExceptionText()

@@ -17,5 +17,8 @@ std::string SystemErrorText(DWORD code);
 // What the exception being handled says in a report ("there was not enough
 // memory", "it failed: <what>"), in the same form. Only inside a catch block.
 std::string CurrentExceptionText();
+// The system's own description of the code alone, on one line without a
+// closing full stop; "" when the system has none.
+std::string SystemErrorDescription(DWORD code);
 
 }  // namespace pnt

@@ -310,54 +310,111 @@ std::string ProfileText(const std::string& bytes)
     return bytes;
 }
 
-// The entries of the first section of that name, read from the file's own
-// lines with the platform reader's rules (lines end at CR LF, LF or CR, a NUL
-// ends a line's text, comment and blank lines are no entries); nullopt when
-// the file or the section is not there.
-std::optional<std::vector<std::string>> SectionFromFile(const std::string& path, const std::string& section)
-{
-    const std::optional<std::string> bytes = FileSystem::ReadFileBytes(path);
-    if (!bytes) return std::nullopt;
-    const std::string text = ProfileText(*bytes);
-    const std::wstring wanted = TrimmedWide(section);
+}  // namespace
 
-    bool inSection = false;
-    std::vector<std::string> entries;
+cProfileSnapshot::cProfileSnapshot(const std::string& szIniPath)
+{
+    const std::optional<std::string> bytes = FileSystem::ReadFileBytes(ProfilePath(szIniPath));
+    if (!bytes) return;
+    read_ = true;
+    // The platform reader's rules: lines end at CR LF, LF or CR; blank lines
+    // are nothing; lines before the first section belong to the section
+    // without a name; a key and a value each end at a NUL.
+    const auto upToNul = [](std::string t) {
+        const size_t nul = t.find('\0');
+        if (nul != std::string::npos) t.resize(nul);
+        return t;
+    };
+    const std::string text = ProfileText(*bytes);
+    sections_.push_back(Section{std::wstring(), {}});
     size_t i = 0;
     while (i < text.size()) {
         size_t b = i;
-        size_t lineEnd = text.find_first_of("\r\n", i);
-        if (lineEnd == std::string::npos) lineEnd = text.size();
-        i = lineEnd + 1;
-        size_t e = std::min(lineEnd, text.find('\0', b));
+        size_t e = text.find_first_of("\r\n", i);
+        if (e == std::string::npos) e = text.size();
+        i = e + 1;
         while (b < e && IsProfileSpace(text[b])) ++b;
         while (e > b && IsProfileSpace(text[e - 1])) --e;
         if (b == e) continue;
         if (text[b] == '[') {
             const size_t close = text.rfind(']', e - 1);
             if (close != std::string::npos && close > b) {
-                if (inSection) break;  // only the first section of the name answers
                 size_t nb = b + 1, ne = close;
                 while (nb < ne && IsProfileSpace(text[nb])) ++nb;
                 while (ne > nb && IsProfileSpace(text[ne - 1])) --ne;
-                inSection = SameName(Widen(text.substr(nb, ne - nb), CP_ACP), wanted);
+                sections_.push_back(Section{Widen(upToNul(text.substr(nb, ne - nb)), CP_ACP), {}});
                 continue;
             }
         }
-        if (!inSection || text[b] == ';') continue;
+        Entry entry;
+        // A comment line is no entry of its section, but the key reads see it.
+        entry.comment = text[b] == ';';
         const size_t eq = text.find('=', b);
         if (eq >= e) {
-            entries.push_back(text.substr(b, e - b));
-            continue;
+            entry.key = upToNul(text.substr(b, e - b));
+        } else {
+            size_t keyEnd = eq, valueStart = eq + 1;
+            while (keyEnd > b && IsProfileSpace(text[keyEnd - 1])) --keyEnd;
+            while (valueStart < e && IsProfileSpace(text[valueStart])) ++valueStart;
+            entry.key = upToNul(text.substr(b, keyEnd - b));
+            entry.value = upToNul(text.substr(valueStart, e - valueStart));
+            entry.hasValue = true;
         }
-        size_t keyEnd = eq, valueStart = eq + 1;
-        while (keyEnd > b && IsProfileSpace(text[keyEnd - 1])) --keyEnd;
-        while (valueStart < e && IsProfileSpace(text[valueStart])) ++valueStart;
-        entries.push_back(text.substr(b, keyEnd - b) + "=" + text.substr(valueStart, e - valueStart));
+        sections_.back().entries.push_back(std::move(entry));
     }
-    if (!inSection) return std::nullopt;
-    if (entries.empty()) entries.push_back(std::string());
-    return entries;
+}
+
+const cProfileSnapshot::Section* cProfileSnapshot::Find(const std::wstring& wanted) const
+{
+    // Only the first section of a name answers, as the platform's reader does.
+    for (const Section& s : sections_)
+        if (SameName(s.name, wanted)) return &s;
+    return nullptr;
+}
+
+bool cProfileSnapshot::HasSection(const std::string& szSectionName) const
+{
+    return Find(Widen(szSectionName, CP_ACP)) != nullptr;
+}
+
+std::vector<std::string> cProfileSnapshot::GetIniSection(const std::string& szSectionName) const
+{
+    // The section read takes the name as given; the key read below trims it.
+    std::vector<std::string> lines;
+    if (const Section* s = Find(Widen(szSectionName, CP_ACP))) {
+        for (const Entry& e : s->entries)
+            if (!e.comment) lines.push_back(e.hasValue ? e.key + "=" + e.value : e.key);
+    }
+    if (lines.empty()) lines.emplace_back();
+    return lines;
+}
+
+std::string cProfileSnapshot::GetIniStringValue(const std::string& szSectionName, const std::string& szKey) const
+{
+    const Section* s = Find(TrimmedWide(szSectionName));
+    if (!s) return std::string();
+    const std::wstring wanted = TrimmedWide(szKey);
+    for (const Entry& e : s->entries) {
+        if (!SameName(Widen(e.key, CP_ACP), wanted)) continue;
+        // The first line of a key answers; a line without "=" has no value.
+        std::string value = e.value;
+        // One pair of enclosing quotes, double or single, is not part of the value.
+        if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+            value = value.substr(1, value.size() - 2);
+        return value;
+    }
+    return std::string();
+}
+
+namespace {
+
+// The entries of the first section of that name, read from the file's own
+// lines; nullopt when the file or the section is not there.
+std::optional<std::vector<std::string>> SectionFromFile(const std::string& path, const std::string& section)
+{
+    const cProfileSnapshot file(path);
+    if (!file.HasSection(section)) return std::nullopt;
+    return file.GetIniSection(section);
 }
 
 }  // namespace

@@ -54,3 +54,34 @@ public:
 private:
     static std::string TrimAtNull(const std::string& text);
 };
+
+// One INI file read from disk once and answered from memory, as
+// cPrivateProfile answers for the file as it was read (the platform reader's
+// rules: encodings by byte-order mark, trimming, keys and sections without
+// regard to case, the first section and the first line of a key answer, one
+// pair of enclosing quotes leaves a value). For a reader that asks one file
+// for many values: each platform read opens and parses the whole file again.
+class cProfileSnapshot {
+public:
+    explicit cProfileSnapshot(const std::string& szIniPath);
+    // False when the file could not be read: every answer is then empty.
+    bool WasRead() const { return read_; }
+    bool HasSection(const std::string& szSectionName) const;
+    std::vector<std::string> GetIniSection(const std::string& szSectionName) const;
+    std::string GetIniStringValue(const std::string& szSectionName, const std::string& szKey) const;
+
+private:
+    struct Entry {
+        std::string key;
+        std::string value;
+        bool hasValue = false;  // the line holds "="
+        bool comment = false;   // the line starts with ";"
+    };
+    struct Section {
+        std::wstring name;
+        std::vector<Entry> entries;
+    };
+    const Section* Find(const std::wstring& wanted) const;
+    bool read_ = false;
+    std::vector<Section> sections_;
+};

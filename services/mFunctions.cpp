@@ -210,13 +210,14 @@ void SortFileNames(std::vector<std::string>& names, const std::string& suffix)
     }
 }
 
-std::vector<std::string> GetSubFolderList(const std::string& folder)
+std::vector<std::string> GetSubFolderList(const std::string& folder, unsigned long* error)
 {
     std::vector<std::string> names;
     FileSystem::DirListing listing;
     for (std::string n = listing.First(LowerSystem(folder), FileSystem::AttrDirectory); !n.empty(); n = listing.Next()) {
         if (n.find('.') == std::string::npos) names.push_back(n);
     }
+    if (error) *error = listing.Error();
     return names;
 }
 

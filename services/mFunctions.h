@@ -35,8 +35,10 @@ void SortFileNames(std::vector<std::string>& names, const std::string& suffix);
 // Names of the entries of the folder (a path ending in "\", or a pattern)
 // that hold no "." (so "." and "..", dotted folder names and files with an
 // extension are left out), in listing order; hidden and system entries are
-// left out. Nothing found or no such folder: a list without elements.
-std::vector<std::string> GetSubFolderList(const std::string& folder);
+// left out. Nothing found or no such folder: a list without elements. error,
+// when given, receives the system error of a listing that could not start or
+// ended early (0 for none).
+std::vector<std::string> GetSubFolderList(const std::string& folder, unsigned long* error = nullptr);
 
 // Opens a document with its associated program; when that fails, with
 // Notepad from the system folder (no shell involved, the path quoted once;

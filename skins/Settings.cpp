@@ -1,12 +1,12 @@
 #include "skins/Settings.h"
 
 #include "forms/Forms.h"
+#include "services/FileSystem.h"
 #include "services/Program.h"
 #include "services/Shared.h"
 #include "services/Text.h"
 #include "services/cPrivateProfile.h"
 
-#include <cctype>
 
 namespace mSettings {
 
@@ -19,39 +19,19 @@ cPrivateProfile& SettingsProfile()
     return profile;
 }
 
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-
-// A whole decimal number: optional sign, digits with an optional fraction
-// (at least one digit in all), optional exponent; or "&H" and hex digits.
-bool IsWholeNumber(const std::string& s)
-{
-    if (s.size() > 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h')) {
-        for (std::size_t i = 2; i < s.size(); ++i)
-            if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
-        return true;
-    }
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        std::size_t expDigits = 0;
-        while (i < s.size() && IsDigit(s[i])) ++i, ++expDigits;
-        if (expDigits == 0) return false;
-    }
-    return i == s.size();
-}
-
 }  // namespace
 
 std::string SettingsFilePath() { return pnt::AppPath() + "\\PNT.ini"; }
+
+std::optional<std::string> SettingsFileProblem()
+{
+    const std::string path = SettingsFilePath();
+    if (!FileSystem::FileExists(path)) return "The settings file was not found:\r\n" + path;
+    const cProfileSnapshot file(path);
+    if (!file.WasRead() || !file.HasSection(kSetupSection))
+        return "The settings file cannot be read or holds no [" + std::string(kSetupSection) + "] section:\r\n" + path;
+    return std::nullopt;
+}
 
 std::string GetSettingValue(const std::string& szSectionName, const std::string& szKeyName)
 {
@@ -89,7 +69,7 @@ std::optional<bool> TruthValue(const std::string& text)
     std::string t = pnt::LowerAscii(pnt::TrimBlanks(text));
     if (t == "true") return true;
     if (t == "false") return false;
-    if (IsWholeNumber(t)) return LeadingNumber(t) != 0.0;
+    if (IsNumberText(t)) return LeadingNumber(t) != 0.0;
     return std::nullopt;
 }
 

@@ -27,6 +27,12 @@ inline constexpr const char* kDefaultKey = "Default";
 // <program folder>\PNT.ini
 std::string SettingsFilePath();
 
+// Why the settings file cannot serve, for the user: it is missing, or it
+// cannot be read or holds no [SETUP] section (empty, or not a settings file
+// at all); the text names the file's path. Nothing when the file is there
+// with its [SETUP] section.
+std::optional<std::string> SettingsFileProblem();
+
 // One key's value of the settings file ("" when missing).
 std::string GetSettingValue(const std::string& szSectionName, const std::string& szKeyName);
 // Every entry of a section in file order ({""} when the section is missing

@@ -11,6 +11,8 @@
 #include "skins/Settings.h"
 #include "skins/SkinFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -36,6 +38,11 @@ constexpr std::int16_t kEllipseTop = -158;
 constexpr int kRoundCorner = 30;
 // The lowest opacity a skin can give: the window never disappears.
 constexpr int kMinimumAlpha = 10;
+// The largest font size a skin can give, points: beyond it no text of a
+// control would fit.
+constexpr double kLargestFontSize = 72;
+// The translucency of a window whose skin gives none: opaque, as designed.
+constexpr double kOpaquePercent = 100;
 // The game list's one column leaves room for the vertical scroll bar.
 constexpr double kGameColumnMargin = 350;
 
@@ -58,47 +65,123 @@ HRGN GiveRegion(forms::Form& window, HRGN region)
     return region;
 }
 
-void ApplyFontAndPlace(forms::Control& control, const std::string& file, const std::string& section)
+// A control's rectangle from the skin, twips inside the window: it is used
+// only when it lies at least in part on the window and is no larger than the
+// window; otherwise the control keeps its place and size (those it was
+// designed with, on the first application).
+bool PlaceFitsWindow(const forms::Form& window, double left, double top, double width, double height)
+{
+    const double w = window.Width(), h = window.Height();
+    if (width > w || height > h) return false;
+    const bool outsideX = left >= w || (width > 0 ? left + width <= 0 : left < 0);
+    const bool outsideY = top >= h || (height > 0 ? top + height <= 0 : top < 0);
+    return !outsideX && !outsideY;
+}
+
+void ApplyPlace(const forms::Form& window, forms::Control& control, const std::string& file,
+                const std::string& section, bool withSize)
+{
+    const auto text = [&](const char* key) { return ReadSkinValue(file, section, key); };
+    double left = control.Left(), top = control.Top(), width = control.Width(), height = control.Height();
+    Step([&] { left = Scaled(text(SkinKey::Left)); });
+    Step([&] { top = Scaled(text(SkinKey::Top)); });
+    if (withSize) {
+        // A negative size is no size: the control keeps the one it has.
+        Step([&] {
+            const double w = Scaled(text(SkinKey::Width));
+            if (w >= 0) width = w;
+        });
+        Step([&] {
+            const double h = Scaled(text(SkinKey::Height));
+            if (h >= 0) height = h;
+        });
+    }
+    if (!PlaceFitsWindow(window, left, top, width, height)) return;
+    Step([&] { control.SetLeft(left); });
+    Step([&] { control.SetTop(top); });
+    if (withSize) {
+        Step([&] { control.SetWidth(width); });
+        Step([&] { control.SetHeight(height); });
+    }
+}
+
+void ApplyFont(forms::Control& control, const std::string& file, const std::string& section)
 {
     const auto text = [&](const char* key) { return ReadSkinValue(file, section, key); };
     Step([&] {
         // No name is no font: the control keeps the one it has.
-        const std::string name = text("Font");
+        const std::string name = text(SkinKey::Font);
         if (!name.empty()) control.SetFontName(name);
     });
     Step([&] {
-        const double size = SkinNumber(text("FontSize"));
-        if (size > 0) control.SetFontSize(size);
+        // A size no text could be shown in keeps the control's own.
+        const double size = SkinNumber(text(SkinKey::FontSize));
+        if (size > 0 && size <= kLargestFontSize) control.SetFontSize(size);
     });
-    Step([&] { ApplyFontStyle(control, text("FontStyle")); });
+    Step([&] { ApplyFontStyle(control, text(SkinKey::FontStyle)); });
     Step([&] {
         const double size = control.FontSize() * static_cast<double>(DpiScaleFactor);
         if (size > 0) control.SetFontSize(size);
-    });
-    Step([&] { control.SetLeft(Scaled(text("Left"))); });
-    Step([&] { control.SetTop(Scaled(text("Top"))); });
-    Step([&] {
-        const double w = Scaled(text("Width"));
-        if (w >= 0) control.SetWidth(w);
     });
 }
 
 void ApplyColours(forms::Control& control, const std::string& file, const std::string& section)
 {
     Step([&] {
-        if (auto c = SkinColor(ReadSkinValue(file, section, "BackColor"))) control.SetBackColor(*c);
+        if (auto c = SkinColor(ReadSkinValue(file, section, SkinKey::BackColor))) control.SetBackColor(*c);
     });
     Step([&] {
-        if (auto c = SkinColor(ReadSkinValue(file, section, "FontColor"))) control.SetForeColor(*c);
+        if (auto c = SkinColor(ReadSkinValue(file, section, SkinKey::FontColor))) control.SetForeColor(*c);
     });
 }
 
-void ApplyHeight(forms::Control& control, const std::string& file, const std::string& section)
+// A window size from the skin: a positive number, at the screen's density;
+// nothing for a missing, unreadable or not positive one (the window keeps
+// its size: a window of no size is no window).
+std::optional<double> WindowSize(const std::string& text)
 {
-    Step([&] {
-        const double h = Scaled(ReadSkinValue(file, section, "Height"));
-        if (h >= 0) control.SetHeight(h);
-    });
+    const std::optional<double> n = ReadLeadingNumber(text);
+    if (!n || !(*n > 0) || !std::isfinite(*n)) return std::nullopt;
+    return *n * static_cast<double>(DpiScaleFactor);
+}
+
+struct MonitorSearch {
+    double left, top, right, bottom;  // the title band, pixels
+    bool onWorkArea = false;
+};
+
+BOOL CALLBACK FindWorkAreaUnderBand(HMONITOR monitor, HDC, LPRECT, LPARAM data)
+{
+    auto& search = *reinterpret_cast<MonitorSearch*>(data);
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoA(monitor, &info)) return TRUE;
+    const RECT& r = info.rcWork;
+    if (search.left < r.right && search.right > r.left && search.top < r.bottom && search.bottom > r.top) {
+        search.onWorkArea = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The window is dragged by its title band (the drag bar across its top): a
+// window none of whose band lies on a display's work area could be neither
+// seen nor moved, and is centred on the primary display. A size beyond the
+// whole desktop is cut to it first.
+void KeepWindowReachable(SkinnedWindow& window)
+{
+    const double tx = forms::TwipsPerPixelX(), ty = forms::TwipsPerPixelY();
+    const double desktopWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN) * tx;
+    const double desktopHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN) * ty;
+    if (desktopWidth > 0 && window.Width() > desktopWidth) window.SetWidth(desktopWidth);
+    if (desktopHeight > 0 && window.Height() > desktopHeight) window.SetHeight(desktopHeight);
+
+    MonitorSearch band{window.Left() / tx, window.Top() / ty, (window.Left() + window.Width()) / tx,
+                       (window.Top() + std::max(window.DragFormBar.Height(), ty)) / ty};
+    EnumDisplayMonitors(nullptr, nullptr, FindWorkAreaUnderBand, reinterpret_cast<LPARAM>(&band));
+    if (band.onWorkArea) return;
+    window.SetLeft(forms::ScreenWidth() / 2 - window.Width() / 2);
+    window.SetTop(forms::ScreenHeight() / 2 - window.Height() / 2);
 }
 
 }  // namespace
@@ -150,29 +233,36 @@ void SetFormTransparency(forms::Form& window, std::int32_t& percent)
 
 std::string ApplyFormSkin(SkinnedWindow& window, const std::string& szSkinFile, const std::string& szSkinFolder)
 {
-    const auto text = [&](const char* key) { return ReadSkinValue(szSkinFile, "GUI", key); };
+    const auto text = [&](const char* key) { return ReadSkinValue(szSkinFile, kGuiSection, key); };
     Step([&] {
-        if (auto c = SkinColor(text("BackColor"))) window.SetBackColor(*c);
+        if (auto c = SkinColor(text(SkinKey::BackColor))) window.SetBackColor(*c);
+    });
+    // A size the skin does not give keeps the window's own.
+    Step([&] {
+        if (auto h = WindowSize(text(SkinKey::Height))) window.SetHeight(*h);
+    });
+    // A position beyond every number keeps the window's; the check below
+    // brings back one that no display shows.
+    Step([&] {
+        if (const double left = Scaled(text(SkinKey::Left)); std::isfinite(left)) window.SetLeft(left);
     });
     Step([&] {
-        const double h = Scaled(text("Height"));
-        if (h >= 0) window.SetHeight(h);
-    });
-    Step([&] { window.SetLeft(Scaled(text("Left"))); });
-    Step([&] { window.SetTop(Scaled(text("Top"))); });
-    Step([&] {
-        const double w = Scaled(text("Width"));
-        if (w >= 0) window.SetWidth(w);
+        if (const double top = Scaled(text(SkinKey::Top)); std::isfinite(top)) window.SetTop(top);
     });
     Step([&] {
-        if (auto percent = ToInt32(SkinNumber(text("Transparency")))) {
+        if (auto w = WindowSize(text(SkinKey::Width))) window.SetWidth(*w);
+    });
+    Step([&] {
+        // A translucency the skin does not give is the window's own: opaque.
+        const std::optional<double> given = ReadLeadingNumber(text(SkinKey::Transparency));
+        if (auto percent = ToInt32(given.value_or(kOpaquePercent))) {
             std::int32_t p = *percent;
             SetFormTransparency(window, p);
         }
     });
     std::string picture;
     Step([&] {
-        picture = text("Picture");
+        picture = text(SkinKey::Picture);
         if (!picture.empty()) {
             if (auto pic = forms::LoadPicture(SkinFilePath(szSkinFolder, picture)))
                 window.BackGroundImage.SetPicture(*pic);
@@ -180,11 +270,12 @@ std::string ApplyFormSkin(SkinnedWindow& window, const std::string& szSkinFile, 
     });
     BackgroundPictureFile = picture;
     std::string style;
-    Step([&] { style = text("WindowStyle"); });
+    Step([&] { style = text(SkinKey::WindowStyle); });
     Step([&] {
         if (window.Left() == 0) window.SetLeft(forms::ScreenWidth() / 2 - window.Width() / 2);
         if (window.Top() == 0) window.SetTop(forms::ScreenHeight() / 2 - window.Height() / 2);
     });
+    Step([&] { KeepWindowReachable(window); });
     return style;
 }
 
@@ -196,18 +287,18 @@ void ApplyControlSkin(SkinnedWindow& window, forms::Control& control, const std:
     const auto text = [&](const char* key) { return ReadSkinValue(szSkinFile, name, key); };
     switch (section.Kind) {
     case SkinControlKind::ListBox:
-        ApplyFontAndPlace(control, szSkinFile, name);
-        ApplyHeight(control, szSkinFile, name);
+        ApplyFont(control, szSkinFile, name);
+        ApplyPlace(window, control, szSkinFile, name, true);
         ApplyColours(control, szSkinFile, name);
         break;
     case SkinControlKind::Label: {
         auto* label = dynamic_cast<forms::Label*>(&control);
         if (!label) return;
-        ApplyFontAndPlace(*label, szSkinFile, name);
-        ApplyHeight(*label, szSkinFile, name);
+        ApplyFont(*label, szSkinFile, name);
+        ApplyPlace(window, *label, szSkinFile, name, true);
         Step([&] {
             // A label is transparent (0) or opaque (1); it takes no other value.
-            if (auto s = ToInt32(SkinNumber(text("BackStyle"))); s && (*s == forms::TransparentBack || *s == forms::OpaqueBack))
+            if (auto s = ToInt32(SkinNumber(text(SkinKey::BackStyle))); s && (*s == forms::TransparentBack || *s == forms::OpaqueBack))
                 label->SetBackStyle(*s);
         });
         ApplyColours(*label, szSkinFile, name);
@@ -221,11 +312,10 @@ void ApplyControlSkin(SkinnedWindow& window, forms::Control& control, const std:
         auto* image = dynamic_cast<forms::Image*>(&control);
         if (!image) return;
         Step([&] {
-            const std::string picture = text("Picture");
+            const std::string picture = text(SkinKey::Picture);
             if (!picture.empty()) image->LoadPictureFile(SkinFilePath(szSkinFolder, picture));
         });
-        Step([&] { image->SetLeft(Scaled(text("Left"))); });
-        Step([&] { image->SetTop(Scaled(text("Top"))); });
+        ApplyPlace(window, *image, szSkinFile, name, false);
         break;
     }
     case SkinControlKind::Button: {
@@ -246,6 +336,8 @@ void ApplyControlSkin(SkinnedWindow& window, forms::Control& control, const std:
 void ApplySkin(SkinnedWindow& window, mOptimize::GameView& view, const std::string& szSkinFile,
                const std::string& szSkinFolder)
 {
+    // Every value of the skin file comes from one read of it.
+    const SkinFileReading reading(szSkinFile);
     NativeMessages = {""};
     Step([&] { DpiScaleFactor = GetDpiScaleFactor(); });
     Step([&] { window.Hide(); });
@@ -268,6 +360,7 @@ void ApplySkin(SkinnedWindow& window, mOptimize::GameView& view, const std::stri
     });
     Step([&] { mResolutionList::FillResolutionList(window.ResListBox); });
     Step([&] { LoadGameDetectionColours(szSkinFile); });
+    Step([&] { KeepStatusColoursApart(); });
     // A copy: applying a control never adds or removes one, but the loop
     // must not depend on that.
     for (forms::Control* control : std::vector<forms::Control*>(window.Controls()))
@@ -279,8 +372,8 @@ void ApplySkin(SkinnedWindow& window, mOptimize::GameView& view, const std::stri
         for (int i = 1; i <= window.ResListBox.Count(); ++i) window.ResListBox.Item(i).SetForeColor(colour);
     });
     Step([&] {
-        BrowseButtonVisible = SkinNumber(ReadSkinValue(szSkinFile, ButtonSectionName(mOptimize::kBrowseButton), "Visible")) != 0;
-        SearchButtonVisible = SkinNumber(ReadSkinValue(szSkinFile, ButtonSectionName(mOptimize::kSearchButton), "Visible")) != 0;
+        BrowseButtonVisible = SkinNumber(ReadSkinValue(szSkinFile, ButtonSectionName(mOptimize::kBrowseButton), SkinKey::Visible)) != 0;
+        SearchButtonVisible = SkinNumber(ReadSkinValue(szSkinFile, ButtonSectionName(mOptimize::kSearchButton), SkinKey::Visible)) != 0;
     });
     Step([&] {
         if (auto all = mSettings::TruthValue(mSettings::GetSettingValue(mSettings::kSetupSection, mSettings::kShowAllGamesKey)))

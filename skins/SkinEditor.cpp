@@ -477,7 +477,7 @@ void ReapplyWindowShape(forms::Form& window)
     std::string skinFile, skinFolder;
     bool round = false;
     if (GetCurrentSkinPaths(skinFile, skinFolder))
-        round = WindowShapeFromStyle(ReadSkinValue(skinFile, "GUI", "WindowStyle")) == WindowShape::RoundRectangle;
+        round = WindowShapeFromStyle(ReadSkinValue(skinFile, kGuiSection, SkinKey::WindowStyle)) == WindowShape::RoundRectangle;
     SetRectWindowRegion(window, round);
 }
 

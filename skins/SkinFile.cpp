@@ -3,6 +3,8 @@
 
 #include "recipes/GameRecipe.h"
 #include "services/FileSystem.h"
+#include "services/SystemError.h"
+#include "forms/Dialogs.h"
 #include "forms/Forms.h"
 #include "services/Shared.h"
 #include "services/Text.h"
@@ -34,30 +36,25 @@ bool IsPlainFolderName(const std::string& name)
     return name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The whole text is one decimal number: sign, digits with an optional "."
-// fraction, optional exponent.
-bool IsDecimalNumber(const std::string& t)
+// The skins folder's last listing failure that a box reported, so that the
+// start-up's several looks for the skin show it once.
+std::string& ReportedListingFailure()
 {
-    size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    size_t digits = 0;
-    while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-        size_t expDigits = 0;
-        while (i < t.size() && IsDigit(t[i])) ++i, ++expDigits;
-        if (expDigits == 0) return false;
-    }
-    return i == t.size();
+    static std::string failure;
+    return failure;
 }
+
+void ReportListingFailure(const std::string& folder, unsigned long error)
+{
+    const std::string failure = folder + "|" + std::to_string(error);
+    if (ReportedListingFailure() == failure) return;
+    ReportedListingFailure() = failure;
+    forms::MsgBox(std::to_string(error) + "\r\n" + pnt::SystemErrorDescription(error), forms::vbOKOnly,
+                  pnt::kProgramTitle);
+}
+
+// The reading that answers for a skin file now, innermost first.
+SkinFileReading* g_reading = nullptr;
 
 }  // namespace
 
@@ -70,7 +67,14 @@ bool GetCurrentSkinPaths(std::string& szSkinFile, std::string& szSkinFolder)
     if (!FileSystem::FileExists(skinsFolder + skin + "\\Skin.ini")) {
         // The first skin folder there is stands in for a missing one; the
         // fonts folder beside the skins is never a skin.
-        for (const std::string& name : mFunctions::GetSubFolderList(skinsFolder)) {
+        unsigned long error = 0;
+        const std::vector<std::string> folders = mFunctions::GetSubFolderList(skinsFolder, &error);
+        if (error != 0) {
+            ReportListingFailure(skinsFolder, error);
+            return false;
+        }
+        ReportedListingFailure().clear();
+        for (const std::string& name : folders) {
             if (name != "FONTS") {
                 skin = name;
                 break;
@@ -89,25 +93,49 @@ std::string GetSkinPicture(const std::string& sObjectName, bool /*bDown*/)
     std::string file, folder;
     if (!GetCurrentSkinPaths(file, folder)) return "";
     const std::string name = pnt::LowerAscii(sObjectName);
-    if (name == "gui") return ReadSkinValue(file, "GUI", "Picture");
-    if (name == "logo") return ReadSkinValue(file, "LOGO_IMAGE", "Picture");
+    if (name == "gui") return ReadSkinValue(file, kGuiSection, SkinKey::Picture);
+    if (name == "logo") return ReadSkinValue(file, SkinSectionOf("logo", 0).Name, SkinKey::Picture);
     return "";
 }
 
 void LoadGameDetectionColours(const std::string& szSkinFile)
 {
     const auto leading = [&](const char* key, std::uint32_t& colour) {
-        if (auto c = SkinColor(ReadSkinValue(szSkinFile, "GAMEDETECTIONCOLOURS", key))) colour = *c;
+        if (auto c = SkinColor(ReadSkinValue(szSkinFile, kStatusColoursSection, key))) colour = *c;
     };
     const auto whole = [&](const char* key, std::uint32_t& colour) {
-        if (auto c = WholeNumber(ReadSkinValue(szSkinFile, "GAMEDETECTIONCOLOURS", key)))
+        if (auto c = WholeNumber(ReadSkinValue(szSkinFile, kStatusColoursSection, key)))
             colour = static_cast<std::uint32_t>(*c);
     };
-    leading("GO_Color", mOptimize::GO_Color);
-    leading("GCNF_Color", mOptimize::GCNF_Color);
-    leading("GNO_Color", mOptimize::GNO_Color);
-    whole("GND_Color", mOptimize::GND_Color);
-    whole("GHNWS_Color", mOptimize::GHNWS_Color);
+    leading(SkinKey::GO_Color, mOptimize::GO_Color);
+    leading(SkinKey::GCNF_Color, mOptimize::GCNF_Color);
+    leading(SkinKey::GNO_Color, mOptimize::GNO_Color);
+    whole(SkinKey::GND_Color, mOptimize::GND_Color);
+    whole(SkinKey::GHNWS_Color, mOptimize::GHNWS_Color);
+}
+
+void KeepStatusColoursApart()
+{
+    std::uint32_t* const colours[] = {&mOptimize::GO_Color, &mOptimize::GCNF_Color, &mOptimize::GNO_Color,
+                                      &mOptimize::GND_Color, &mOptimize::GHNWS_Color};
+    const std::size_t count = sizeof(colours) / sizeof(colours[0]);
+    for (std::size_t i = 1; i < count; ++i) {
+        const auto taken = [&](std::uint32_t c) {
+            for (std::size_t j = 0; j < i; ++j)
+                if (*colours[j] == c) return true;
+            return false;
+        };
+        if (!taken(*colours[i])) continue;
+        // Eight neighbours in the low bits of red: more than the earlier
+        // colours can take.
+        const std::uint32_t base = forms::ResolveColor(*colours[i]);
+        for (std::uint32_t k = 0; k < 8; ++k) {
+            if (!taken(base ^ k)) {
+                *colours[i] = base ^ k;
+                break;
+            }
+        }
+    }
 }
 
 std::string SkinFilePath(const std::string& szSkinFolder, const std::string& sFileName)
@@ -122,8 +150,18 @@ std::string SkinFilePath(const std::string& szSkinFolder, const std::string& sFi
 std::string ReadSkinValue(const std::string& szSkinFile, const std::string& sSection,
                           const std::string& sKey)
 {
+    for (const SkinFileReading* r = g_reading; r; r = r->outer_)
+        if (r->file_ == szSkinFile) return r->snapshot_.GetIniStringValue(sSection, sKey);
     return SkinPrivProfile().GetIniStringValue(szSkinFile, sSection, sKey);
 }
+
+SkinFileReading::SkinFileReading(const std::string& szSkinFile)
+    : outer_(g_reading), file_(szSkinFile), snapshot_(szSkinFile)
+{
+    g_reading = this;
+}
+
+SkinFileReading::~SkinFileReading() { g_reading = outer_; }
 
 double SkinNumber(const std::string& text) { return LeadingNumber(text); }
 
@@ -156,7 +194,7 @@ std::optional<std::int32_t> WholeNumber(const std::string& text)
             if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::strtoul(digits.c_str(), nullptr, 16)));
     }
-    if (!IsDecimalNumber(t)) return std::nullopt;
+    if (!IsNumberText(t)) return std::nullopt;
     return ToInt32(std::strtod(t.c_str(), nullptr));
 }
 

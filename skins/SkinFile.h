@@ -28,7 +28,10 @@ extern float DpiScaleFactor;
 // full path of its folder ending in "\". False (both left as passed): the
 // setting is empty, names something outside SKINS (it holds "\", "/", ":" or
 // ".."), or neither the named skin nor the first sub-folder of SKINS that is
-// not "FONTS" holds a Skin.ini.
+// not "FONTS" holds a Skin.ini. When SKINS has to be listed and cannot be
+// (missing, not a folder, no access), a box (OK, the program's title) shows
+// the system error's number, a line break and its description, once for the
+// same failure in a row, and the answer is False.
 bool GetCurrentSkinPaths(std::string& szSkinFile, std::string& szSkinFolder);
 
 // The bare file name of the picture the current skin gives an object: "gui"
@@ -44,6 +47,14 @@ std::string GetSkinPicture(const std::string& sObjectName, bool bDown);
 // missing or not a number. Each colour is independent of the others.
 void LoadGameDetectionColours(const std::string& szSkinFile);
 
+// The game list tells a game's state by its row's colour, so no two states
+// may share one (a skin without its colours leaves every state black, and
+// each game would read as one of native support). Each status colour equal to
+// one before it (in the order GO, GCNF, GNO, GND, GHNWS) is moved to the
+// nearest free colour that looks the same: its red value changed by at most 7,
+// a system colour first resolved to the colour it stands for.
+void KeepStatusColoursApart();
+
 // A file named by the skin, joined to the skin folder: exactly one "\"
 // between the two ("" name gives the folder itself).
 std::string SkinFilePath(const std::string& szSkinFolder, const std::string& sFileName);
@@ -51,6 +62,58 @@ std::string SkinFilePath(const std::string& szSkinFolder, const std::string& sFi
 // One key of the skin file as text ("" when missing).
 std::string ReadSkinValue(const std::string& szSkinFile, const std::string& sSection,
                           const std::string& sKey);
+
+// While one lives, ReadSkinValue answers for its skin file from the copy it
+// read when it was made, with the same answers. Applying a skin asks the file
+// for some 150 values, and each read of the platform parses the whole file.
+// For readers only: nothing may write the file meanwhile.
+class SkinFileReading {
+public:
+    explicit SkinFileReading(const std::string& szSkinFile);
+    ~SkinFileReading();
+    SkinFileReading(const SkinFileReading&) = delete;
+    SkinFileReading& operator=(const SkinFileReading&) = delete;
+
+private:
+    friend std::string ReadSkinValue(const std::string&, const std::string&, const std::string&);
+    SkinFileReading* outer_;
+    std::string file_;
+    cProfileSnapshot snapshot_;
+};
+
+// The sections and keys of the skin file, one name each for its readers and
+// its writer (the control sections come from SkinSectionOf and
+// ButtonSectionName).
+inline constexpr const char* kGuiSection = "GUI";
+inline constexpr const char* kStatusColoursSection = "GAMEDETECTIONCOLOURS";
+inline constexpr const char* kSplashSection = "SPLASHSCREEN";
+namespace SkinKey {
+inline constexpr const char* BackColor = "BackColor";
+inline constexpr const char* BackStyle = "BackStyle";
+inline constexpr const char* Caption = "Caption";
+inline constexpr const char* Font = "Font";
+inline constexpr const char* FontColor = "FontColor";
+inline constexpr const char* FontDnColor = "FontDnColor";
+inline constexpr const char* FontSize = "FontSize";
+inline constexpr const char* FontStyle = "FontStyle";
+inline constexpr const char* FontUpColor = "FontUpColor";
+inline constexpr const char* Height = "Height";
+inline constexpr const char* Left = "Left";
+inline constexpr const char* MouseCursor = "MouseCursor";
+inline constexpr const char* Picture = "Picture";
+inline constexpr const char* PictureDn = "PictureDn";
+inline constexpr const char* PictureUp = "PictureUp";
+inline constexpr const char* Top = "Top";
+inline constexpr const char* Transparency = "Transparency";
+inline constexpr const char* Visible = "Visible";
+inline constexpr const char* Width = "Width";
+inline constexpr const char* WindowStyle = "WindowStyle";
+inline constexpr const char* GO_Color = "GO_Color";
+inline constexpr const char* GCNF_Color = "GCNF_Color";
+inline constexpr const char* GNO_Color = "GNO_Color";
+inline constexpr const char* GND_Color = "GND_Color";
+inline constexpr const char* GHNWS_Color = "GHNWS_Color";
+}  // namespace SkinKey
 
 // Value forms of the skin file.
 // Leading number (0 when there is none).

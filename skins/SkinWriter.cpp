@@ -89,36 +89,36 @@ std::optional<std::string> BackgroundNameInSkin(const std::string& szSkinFolder)
 
 void WriteFormSection(forms::Form& window, const std::string& szSkinFile, const std::string& szSkinFolder)
 {
-
-    const auto fileValue = [&](const char* key) { return ReadSkinValue(szSkinFile, "GUI", key); };
+    const auto fileValue = [&](const char* key) { return ReadSkinValue(szSkinFile, kGuiSection, key); };
     // A 0 centres the window on that axis; a window still standing there keeps it.
     const auto position = [&](const char* key, double now, double centred, double pixel) {
         if (SkinNumber(fileValue(key)) == 0 && std::abs(now - centred) <= pixel)
-            Put(szSkinFile, "GUI", key, "0");
+            Put(szSkinFile, kGuiSection, key, "0");
         else
-            Put(szSkinFile, "GUI", key, Unscaled(now));
+            Put(szSkinFile, kGuiSection, key, Unscaled(now));
     };
-    if (const std::optional<std::string> name = BackgroundNameInSkin(szSkinFolder)) Put(szSkinFile, "GUI", "Picture", *name);
-    Put(szSkinFile, "GUI", "BackColor", SkinColorText(window.BackColor()));
-    Put(szSkinFile, "GUI", "Height", Unscaled(window.Height()));
-    position("Left", window.Left(), forms::ScreenWidth() / 2 - window.Width() / 2, forms::TwipsPerPixelX());
-    position("Top", window.Top(), forms::ScreenHeight() / 2 - window.Height() / 2, forms::TwipsPerPixelY());
-    Put(szSkinFile, "GUI", "Width", Unscaled(window.Width()));
+    if (const std::optional<std::string> name = BackgroundNameInSkin(szSkinFolder))
+        Put(szSkinFile, kGuiSection, SkinKey::Picture, *name);
+    Put(szSkinFile, kGuiSection, SkinKey::BackColor, SkinColorText(window.BackColor()));
+    Put(szSkinFile, kGuiSection, SkinKey::Height, Unscaled(window.Height()));
+    position(SkinKey::Left, window.Left(), forms::ScreenWidth() / 2 - window.Width() / 2, forms::TwipsPerPixelX());
+    position(SkinKey::Top, window.Top(), forms::ScreenHeight() / 2 - window.Height() / 2, forms::TwipsPerPixelY());
+    Put(szSkinFile, kGuiSection, SkinKey::Width, Unscaled(window.Width()));
     // A percent beyond 16 bits never reached TransparencyPercent: keep the file's.
-    const std::optional<std::int32_t> filePercent = ToInt32(SkinNumber(fileValue("Transparency")));
+    const std::optional<std::int32_t> filePercent = ToInt32(SkinNumber(fileValue(SkinKey::Transparency)));
     const bool fileOutOfRange = !filePercent || *filePercent < INT16_MIN || *filePercent > INT16_MAX;
     if (!fileOutOfRange || TransparencyChangedInEditor())
-        Put(szSkinFile, "GUI", "Transparency", std::to_string(TransparencyPercent));
+        Put(szSkinFile, kGuiSection, SkinKey::Transparency, std::to_string(TransparencyPercent));
 }
 
 void WriteFontAndPlace(const forms::Control& control, const std::string& file, const std::string& section)
 {
-    Put(file, section, "Font", control.Font().Name);
-    Put(file, section, "FontSize", Unscaled(control.FontSize()));
-    Put(file, section, "FontStyle", GetFontStyleName(control));
-    Put(file, section, "Left", Unscaled(control.Left()));
-    Put(file, section, "Top", Unscaled(control.Top()));
-    Put(file, section, "Width", Unscaled(control.Width()));
+    Put(file, section, SkinKey::Font, control.Font().Name);
+    Put(file, section, SkinKey::FontSize, Unscaled(control.FontSize()));
+    Put(file, section, SkinKey::FontStyle, GetFontStyleName(control));
+    Put(file, section, SkinKey::Left, Unscaled(control.Left()));
+    Put(file, section, SkinKey::Top, Unscaled(control.Top()));
+    Put(file, section, SkinKey::Width, Unscaled(control.Width()));
 }
 
 void WriteLabel(const forms::Label& label, const std::string& file, const std::string& section)
@@ -126,28 +126,28 @@ void WriteLabel(const forms::Label& label, const std::string& file, const std::s
     // The selected game sets these over the skin; only the editor's own change is the skin's.
     const bool pathLine = section == "PATH_BOX";
     const bool statusLine = section == "STATUS_BOX";
-    if (!statusLine || BackColorChangedInEditor(label)) Put(file, section, "BackColor", SkinColorText(label.BackColor()));
-    Put(file, section, "BackStyle", Flag(label.BackStyle() == forms::OpaqueBack));
-    if (!pathLine || ForeColorChangedInEditor(label)) Put(file, section, "FontColor", SkinColorText(label.ForeColor()));
-    Put(file, section, "Height", Unscaled(label.Height()));
-    Put(file, section, "Visible", Flag(label.Visible()));
+    if (!statusLine || BackColorChangedInEditor(label)) Put(file, section, SkinKey::BackColor, SkinColorText(label.BackColor()));
+    Put(file, section, SkinKey::BackStyle, Flag(label.BackStyle() == forms::OpaqueBack));
+    if (!pathLine || ForeColorChangedInEditor(label)) Put(file, section, SkinKey::FontColor, SkinColorText(label.ForeColor()));
+    Put(file, section, SkinKey::Height, Unscaled(label.Height()));
+    Put(file, section, SkinKey::Visible, Flag(label.Visible()));
     if (section == "TITLE") return;
-    if (!(pathLine || statusLine) || CaptionChangedInEditor(label)) Put(file, section, "Caption", label.Caption());
+    if (!(pathLine || statusLine) || CaptionChangedInEditor(label)) Put(file, section, SkinKey::Caption, label.Caption());
 }
 
 void WriteLogo(const forms::Control& logo, const std::string& file, const std::string& folder, const std::string& section)
 {
-    const std::string fileValue = ReadSkinValue(file, section, "Picture");
+    const std::string fileValue = ReadSkinValue(file, section, SkinKey::Picture);
     const std::string source = HasEditRecord(logo) ? GetEditedControlPicture(logo, false) : fileValue;
     // The skin's logo that does not load never reached the window: its name stays.
     const bool keepName = source == fileValue && !fileValue.empty() &&
                           !LoadsAsPicture(SkinFilePath(folder, fileValue));
     if (!keepName) {
-        if (std::optional<std::string> name = PictureNameInSkin(source, folder)) Put(file, section, "Picture", *name);
+        if (std::optional<std::string> name = PictureNameInSkin(source, folder)) Put(file, section, SkinKey::Picture, *name);
     }
-    Put(file, section, "Left", Unscaled(logo.Left()));
-    Put(file, section, "Top", Unscaled(logo.Top()));
-    Put(file, section, "Visible", Flag(logo.Visible()));
+    Put(file, section, SkinKey::Left, Unscaled(logo.Left()));
+    Put(file, section, SkinKey::Top, Unscaled(logo.Top()));
+    Put(file, section, SkinKey::Visible, Flag(logo.Visible()));
 }
 
 void WriteButton(const forms::Control& image, const std::string& file, const std::string& folder,
@@ -171,18 +171,18 @@ void WriteButton(const forms::Control& image, const std::string& file, const std
         }
     }
     if (const auto* label = dynamic_cast<const forms::Label*>(window.FindControl("BtnLabel", image.Index()))) {
-        Put(file, section, "Caption", label->Caption());
-        Put(file, section, "Font", label->Font().Name);
+        Put(file, section, SkinKey::Caption, label->Caption());
+        Put(file, section, SkinKey::Font, label->Font().Name);
         // The pressed colour is shown only while pressed: the record holds the skin's.
-        Put(file, section, "FontDnColor", SkinColorText(static_cast<forms::Color>(rec->FontDnColor)));
-        Put(file, section, "FontSize", Unscaled(label->FontSize()));
-        Put(file, section, "FontStyle", GetFontStyleName(*label));
-        Put(file, section, "FontUpColor", SkinColorText(label->ForeColor()));
+        Put(file, section, SkinKey::FontDnColor, SkinColorText(static_cast<forms::Color>(rec->FontDnColor)));
+        Put(file, section, SkinKey::FontSize, Unscaled(label->FontSize()));
+        Put(file, section, SkinKey::FontStyle, GetFontStyleName(*label));
+        Put(file, section, SkinKey::FontUpColor, SkinColorText(label->ForeColor()));
     }
-    Put(file, section, "Left", SkinNumberText(image.Left()));
-    Put(file, section, "Top", SkinNumberText(image.Top()));
+    Put(file, section, SkinKey::Left, SkinNumberText(image.Left()));
+    Put(file, section, SkinKey::Top, SkinNumberText(image.Top()));
     const bool visible = VisibleChangedInEditor(image) ? image.Visible() : rec->Visible != 0;
-    Put(file, section, "Visible", Flag(visible));
+    Put(file, section, SkinKey::Visible, Flag(visible));
 }
 
 void ReportSaveFailure(const std::string& reason)
@@ -236,9 +236,9 @@ void SaveControlSkin(forms::Control& control, const std::string& szSkinFile, con
     switch (s.Kind) {
     case SkinControlKind::ListBox:
         WriteFontAndPlace(control, szSkinFile, s.Name);
-        Put(szSkinFile, s.Name, "BackColor", SkinColorText(control.BackColor()));
-        Put(szSkinFile, s.Name, "FontColor", SkinColorText(control.ForeColor()));
-        Put(szSkinFile, s.Name, "Height", Unscaled(control.Height()));
+        Put(szSkinFile, s.Name, SkinKey::BackColor, SkinColorText(control.BackColor()));
+        Put(szSkinFile, s.Name, SkinKey::FontColor, SkinColorText(control.ForeColor()));
+        Put(szSkinFile, s.Name, SkinKey::Height, Unscaled(control.Height()));
         break;
     case SkinControlKind::Label:
         WriteFontAndPlace(control, szSkinFile, s.Name);

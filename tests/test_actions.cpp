@@ -865,8 +865,9 @@ protected:
         Actions::TearDown();
     }
 
-    // Runs the action: an address to open reaches the browser (checked at
-    // the end, in order) with no box; any other gives the one failure box.
+    // Runs the action: an address to open reaches the browser (in order,
+    // and nothing else by the end) with no box; any other gives the one
+    // failure box.
     void Open(const std::function<void()>& action, const std::optional<std::string>& opened)
     {
         formstest::ScopedMessageBoxes boxes;
@@ -874,6 +875,9 @@ protected:
         if (opened) {
             expected.push_back(*opened);
             EXPECT_EQ(boxes.Count(), 0u);
+            // Each launch logged before the next starts: launches run at
+            // once otherwise, and their order is the host's.
+            EXPECT_EQ(browser.WaitForAddresses(expected.size()), expected);
             return;
         }
         ASSERT_EQ(boxes.Count(), 1u);

@@ -118,6 +118,50 @@ TEST_F(IniTest, ValueReads)
     }
 }
 
+// The snapshot answers every value and section as the platform's reader
+// answers for the same file: checked case by case against it.
+TEST_F(IniTest, ASnapshotAnswersWhatThePlatformReads)
+{
+    const std::string keys =
+        "Height = 7200 \r\nheight=1\r\nWidth=\"9600\"\r\nQ='x'\r\nHalf=\"open\r\nLone=\"\r\nEmptyQ=\"\"\r\n"
+        "Mixed=\"a'\r\nInner=a \"b\" c\r\nComment=5 ; note\r\n; Left=3\r\n  ;Top=4\r\nbare\r\n=novalue\r\n"
+        "\tkey\t=\tvalue\t\r\nFont Size=3\r\n";
+    const std::string files[] = {
+        "[GUI]\r\n" + keys + "[gui]\r\nTop=99\r\nHeight=2\r\n[ Spaced ]\r\n k = v \r\n[A]\r\nx=1\r\n",
+        "[A]\rx=1\ry=2\r[B]\ry=3\r",
+        "[A]\nx=1\n\n[B]\ny=\"q\"\n",
+        "\xEF\xBB\xBF[GUI]\r\n" + keys,
+        Utf16Le("[GUI]\r\n" + keys + "[B]\r\ny=2\r\n"),
+        std::string("[A]\r\nx=1\0junk\r\ny=2 \0z\r\n\0k=3\r\n", 29),
+        "top=1\r\n[A]\r\nx=1\r\n",
+        "[A\r\nx=1\r\n[B]\r\ny=2\r\n[C]]\r\nz=3\r\n",
+        "",
+        std::string("\x8f\x01\xfe[\x00=\x7f\xff\r\x9a]=\x13", 14),
+    };
+    const char* sections[] = {"GUI", "gui", " GUI ", "Spaced", "A", "B", "C", "C]", "", "Missing"};
+    const char* names[] = {"Height", "HEIGHT", "Width", "Q", "Half", "Lone", "EmptyQ", "Mixed", "Inner",
+                           "Comment", "; Left", ";Top", "Left", "bare", "", "Top", "k", " k ", "x", "y",
+                           "z", "top", "key", "Font Size", "Missing"};
+    int n = 0;
+    for (const std::string& bytes : files) {
+        ++n;
+        ASSERT_TRUE(fstest::WriteBytes(Path(), bytes));
+        const cProfileSnapshot snapshot(Path());
+        EXPECT_TRUE(snapshot.WasRead());
+        for (const char* section : sections) {
+            EXPECT_EQ(snapshot.GetIniSection(section), ini.GetIniSection(Path(), section))
+                << "file " << n << " [" << section << "]";
+            for (const char* key : names)
+                EXPECT_EQ(snapshot.GetIniStringValue(section, key), ini.GetIniStringValue(Path(), section, key))
+                    << "file " << n << " [" << section << "] " << key;
+        }
+    }
+    const cProfileSnapshot missing(Path("missing.ini"));
+    EXPECT_FALSE(missing.WasRead());
+    EXPECT_EQ(missing.GetIniStringValue("GUI", "Height"), "");
+    EXPECT_EQ(missing.GetIniSection("GUI"), Strings{""});
+}
+
 std::string Filler(size_t length, char seed)
 {
     std::string s;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <climits>
+#include <optional>
 
 #include "services/Shared.h"
 
@@ -53,6 +54,29 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStart)
     for (const NumberCase& c : kNumbers) {
         EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.expected) << "text: \"" << c.text << "\"";
     }
+}
+
+// A text without a number is told apart from a written 0, with the same
+// number wherever there is one.
+TEST(LeadingNumber, ATextWithoutANumberGivesNothing)
+{
+    for (const NumberCase& c : kNumbers) {
+        const std::optional<double> n = ReadLeadingNumber(c.text);
+        if (n) EXPECT_DOUBLE_EQ(*n, c.expected) << "text: \"" << c.text << "\"";
+    }
+    for (const char* none : {"", "abc", "\r42", "-", ".", "&H", "&Hxyz", "&X10", " \t"})
+        EXPECT_EQ(ReadLeadingNumber(none), std::nullopt) << '"' << none << '"';
+    for (const char* zero : {"0", "-0", "0.0", "&H0", " 0 px"}) EXPECT_EQ(ReadLeadingNumber(zero), 0.0) << '"' << zero << '"';
+}
+
+// The whole text is one number, or it is none.
+TEST(NumberText, IsTheWholeTextAsOneNumber)
+{
+    for (const char* yes : {"42", "-12", "+7", "2.5", ".5", "5.", "1e2", "1E+2", "25e-1", "&H1F", "&hff", "007"})
+        EXPECT_TRUE(IsNumberText(yes)) << '"' << yes << '"';
+    for (const char* no : {"", " 42", "42 ", "4 2", "-", ".", "1e", "1ex", "1.2.3", "1,5", "&H", "&Hxyz", "&H1 ",
+                           "12abc", "e5", "yes"})
+        EXPECT_FALSE(IsNumberText(no)) << '"' << no << '"';
 }
 
 TEST(LeadingNumber, HugeExponentDoesNotWrapAround)

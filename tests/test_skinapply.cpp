@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/Forms.h"
+#include "services/Shared.h"
 #include "recipes/GameRecipe.h"
 #include "services/Program.h"
 #include "skins/ButtonSkin.h"
@@ -19,6 +20,9 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -327,6 +331,224 @@ TEST_F(SkinApplyTest, ShowAllGamesTakesTruthWordsAndNumbersAndKeepsItsValueOther
         mOptimize::ShowAllGames = c.before;
         Apply();
         EXPECT_EQ(mOptimize::ShowAllGames, c.after);
+    }
+}
+
+// A skin that gives the window no usable size or translucency leaves the
+// window as it was made: a window of no size, or at the lowest alpha, is one
+// the user can neither see nor close.
+TEST_F(SkinApplyTest, AWindowSizeOrTranslucencyTheSkinDoesNotGiveKeepsTheWindowsOwn)
+{
+    const char* skins[] = {"", "[SPLASHSCREEN]\r\n", "[GUI]\r\nHeight=tall\r\nWidth=\r\nTransparency=none\r\n",
+                           "[GUI]\r\nHeight=0\r\nWidth=-9000\r\n"};
+    for (const char* skin : skins) {
+        SCOPED_TRACE(skin);
+        fstest::WriteBytes(folder_ + "Skin.ini", skin);
+        TransparencyPercent = 0;
+        ASSERT_TRUE(window_.Load());
+        window_.SetWidth(8400);
+        window_.SetHeight(5400);
+        ApplySkin(window_, view_, folder_ + "Skin.ini", folder_);
+        EXPECT_NEAR(window_.Width(), 8400, forms::TwipsPerPixelX());
+        EXPECT_NEAR(window_.Height(), 5400, forms::TwipsPerPixelY());
+        BYTE alpha = 0;
+        DWORD flags = 0;
+        if (GetLayeredWindowAttributes(window_.hWnd(), nullptr, &alpha, &flags)) EXPECT_EQ(alpha, 255);
+        // What the skin editor would write back.
+        EXPECT_EQ(TransparencyPercent, 100);
+        EXPECT_TRUE(IsWindowVisible(window_.hWnd()));
+        window_.Unload();
+    }
+}
+
+// The game list tells a game's state by its colour: with a skin that leaves
+// the colours out (every state black) each found game read as one of native
+// support, and its How-To box came up at start.
+TEST_F(SkinApplyTest, EveryGameStateKeepsAColourOfItsOwn)
+{
+    using mOptimize::GO_Color;
+    using mOptimize::GCNF_Color;
+    using mOptimize::GNO_Color;
+    using mOptimize::GND_Color;
+    using mOptimize::GHNWS_Color;
+    const std::uint32_t saved[] = {GO_Color, GCNF_Color, GNO_Color, GND_Color, GHNWS_Color};
+    const auto all = [](const char* c) {
+        return std::string("GO_Color=") + c + "\r\nGCNF_Color=" + c + "\r\nGNO_Color=" + c + "\r\nGND_Color=" + c +
+               "\r\nGHNWS_Color=" + c + "\r\n";
+    };
+    struct Case {
+        std::string lines;
+        forms::Color looksLike;
+    };
+    const Case cases[] = {{"", 0}, {all("255"), 255}, {all("16711680"), 16711680},
+                          {all("&H80000005"), forms::ResolveColor(0x80000005u)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        fstest::WriteBytes(folder_ + "Skin.ini", "[GUI]\r\nWidth=9000\r\nHeight=6000\r\n[GAMEDETECTIONCOLOURS]\r\n" + c.lines);
+        GO_Color = GCNF_Color = GNO_Color = GND_Color = GHNWS_Color = 0;
+        Apply();
+        const std::uint32_t colours[] = {GO_Color, GCNF_Color, GNO_Color, GND_Color, GHNWS_Color};
+        for (size_t i = 0; i < 5; ++i) {
+            const COLORREF shown = forms::ResolveColor(colours[i]);
+            EXPECT_EQ(shown & 0xFFFF00u, c.looksLike & 0xFFFF00u) << i;
+            EXPECT_LE(std::abs(static_cast<int>(shown & 0xFF) - static_cast<int>(c.looksLike & 0xFF)), 7) << i;
+            for (size_t j = 0; j < i; ++j) EXPECT_NE(colours[i], colours[j]) << i << " " << j;
+        }
+        window_.Unload();
+    }
+    // Colours that differ stay exactly as the skin gives them.
+    fstest::WriteBytes(folder_ + "Skin.ini", "[GAMEDETECTIONCOLOURS]\r\nGO_Color=1\r\nGCNF_Color=2\r\nGNO_Color=3\r\n"
+                                             "GND_Color=4\r\nGHNWS_Color=5\r\n");
+    Apply();
+    EXPECT_EQ((std::vector<std::uint32_t>{GO_Color, GCNF_Color, GNO_Color, GND_Color, GHNWS_Color}),
+              (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+    GO_Color = saved[0], GCNF_Color = saved[1], GNO_Color = saved[2], GND_Color = saved[3], GHNWS_Color = saved[4];
+}
+
+// Where no display's work area holds any of the title band (the drag bar
+// across the window's top) the user could neither see nor move the window:
+// it is centred on the primary display. The skin file is not changed.
+TEST_F(SkinApplyTest, AWindowOffEveryDisplayIsCentredAndASizeBeyondTheDesktopCut)
+{
+    const double px = forms::TwipsPerPixelX(), py = forms::TwipsPerPixelY();
+    const double desktopW = GetSystemMetrics(SM_CXVIRTUALSCREEN) * px;
+    const double desktopH = GetSystemMetrics(SM_CYVIRTUALSCREEN) * py;
+    struct Case {
+        const char* left;
+        const char* top;
+        const char* width;
+        const char* height;
+        bool centred;
+    };
+    const Case cases[] = {
+        {"-2147483648", "300", "9000", "6000", true},
+        {"300", "-99999", "9000", "6000", true},
+        {"99999999999", "300", "9000", "6000", true},
+        {"300", "99999", "9000", "6000", true},
+        {"300", "300", "2147483648", "99999999", false},
+        {"-8000", "300", "9000", "6000", false},  // the band's right end is on the display
+        {"300", "-300", "9000", "6000", false},   // and here its lower part
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.left) + " " + c.top + " " + c.width + " " + c.height);
+        const std::string skin = std::string("[GUI]\r\nLeft=") + c.left + "\r\nTop=" + c.top + "\r\nWidth=" + c.width +
+                                 "\r\nHeight=" + c.height + "\r\nTransparency=100\r\n";
+        fstest::WriteBytes(folder_ + "Skin.ini", skin);
+        Apply();
+        const double w = window_.Width(), h = window_.Height();
+        EXPECT_LE(w, desktopW);
+        EXPECT_LE(h, desktopH);
+        if (std::string(c.width) == "9000") EXPECT_NEAR(w, 9000, px);
+        if (c.centred) {
+            EXPECT_NEAR(window_.Left(), forms::ScreenWidth() / 2 - w / 2, px);
+            EXPECT_NEAR(window_.Top(), forms::ScreenHeight() / 2 - h / 2, py);
+        } else {
+            EXPECT_NEAR(window_.Left(), LeadingNumber(c.left), px);
+            EXPECT_NEAR(window_.Top(), LeadingNumber(c.top), py);
+        }
+        EXPECT_EQ(fstest::ReadBytes(folder_ + "Skin.ini"), skin);
+        window_.Unload();
+    }
+}
+
+// A control the skin puts wholly outside the window, or makes larger than
+// the window, keeps the place and size it had; one that still shows on the
+// window takes the skin's. A font size above 72 points keeps the control's.
+TEST_F(SkinApplyTest, AControlOffTheWindowOrLargerThanItKeepsItsPlaceAndSize)
+{
+    struct Case {
+        const char* section;
+        const char* lines;
+        double left, top, width, height;  // after applying (the design is 1000, 1500, 4000, 2500)
+    };
+    const Case cases[] = {
+        {"LISTVIEW_BOX", "Left=-100000\r\nTop=720\r\nWidth=5000\r\nHeight=3000\r\n", 1000, 1500, 4000, 2500},
+        {"LISTVIEW_BOX", "Left=240\r\nTop=99999\r\nWidth=5000\r\nHeight=3000\r\n", 1000, 1500, 4000, 2500},
+        {"LISTVIEW_BOX", "Left=9000\r\nTop=720\r\nWidth=5000\r\nHeight=3000\r\n", 1000, 1500, 4000, 2500},
+        {"LISTVIEW_BOX", "Left=-5000\r\nTop=720\r\nWidth=5000\r\nHeight=3000\r\n", 1000, 1500, 4000, 2500},
+        {"LISTVIEW_BOX", "Left=240\r\nTop=720\r\nWidth=5000\r\nHeight=6015\r\n", 1000, 1500, 4000, 2500},
+        {"RESLIST_BOX", "Left=240\r\nTop=720\r\nWidth=4294967296\r\nHeight=3000\r\n", 1000, 1500, 4000, 2500},
+        {"PATH_BOX", "Left=-100000\r\nTop=720\r\nWidth=5000\r\nHeight=300\r\n", 1000, 1500, 4000, 2500},
+        {"LISTVIEW_BOX", "Left=-1000\r\nTop=720\r\nWidth=5000\r\nHeight=3000\r\n", -1000, 720, 5000, 3000},
+        {"LISTVIEW_BOX", "Left=240\r\nTop=720\r\nWidth=-5400\r\nHeight=3000\r\n", 240, 720, 4000, 3000},
+        {"LISTVIEW_BOX", "Left=0\r\nTop=0\r\nWidth=9000\r\nHeight=6000\r\n", 0, 0, 9000, 6000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.lines);
+        fstest::WriteBytes(folder_ + "Skin.ini", std::string("[GUI]\r\nLeft=300\r\nTop=300\r\nWidth=9000\r\nHeight=6000\r\n[") +
+                                                     c.section + "]\r\n" + c.lines);
+        ASSERT_TRUE(window_.Load());
+        const std::string section = c.section;
+        forms::Control& control = section == "LISTVIEW_BOX"  ? static_cast<forms::Control&>(window_.GameList)
+                                  : section == "RESLIST_BOX" ? static_cast<forms::Control&>(window_.ResListBox)
+                                                             : static_cast<forms::Control&>(window_.PathLbl);
+        control.Move(1000, 1500, 4000, 2500);
+        ApplySkin(window_, view_, folder_ + "Skin.ini", folder_);
+        EXPECT_NEAR(control.Left(), c.left, 1e-3);
+        EXPECT_NEAR(control.Top(), c.top, 1e-3);
+        EXPECT_NEAR(control.Width(), c.width, 1e-3);
+        EXPECT_NEAR(control.Height(), c.height, 1e-3);
+        window_.Unload();
+    }
+    for (const auto& [size, expected] : {std::pair<const char*, double>{"5000", 9}, {"73", 9}, {"72", 72}}) {
+        SCOPED_TRACE(size);
+        fstest::WriteBytes(folder_ + "Skin.ini", std::string("[GUI]\r\nWidth=9000\r\nHeight=6000\r\n[PATH_BOX]\r\nFontSize=") +
+                                                     size + "\r\nLeft=240\r\nTop=720\r\nWidth=5000\r\nHeight=300\r\n");
+        ASSERT_TRUE(window_.Load());
+        window_.PathLbl.SetFontSize(9);
+        ApplySkin(window_, view_, folder_ + "Skin.ini", folder_);
+        EXPECT_NEAR(window_.PathLbl.FontSize(), expected, 0.5);
+        window_.Unload();
+    }
+}
+
+// Hostile values in every key that places the window and a list (missing,
+// empty, words, bytes, signs, sizes beyond 32 bits and beyond the desktop):
+// whatever the mix, the window is left with a size, on the desktop, with its
+// title band on the work area and never below the lowest alpha, and the list
+// either lies on the window or keeps its own place and size.
+TEST_F(SkinApplyTest, NoMixOfHostileWindowValuesLeavesTheWindowOutOfReach)
+{
+    const char* values[] = {nullptr, "", "x", "\x01\xff", "-1", "0", "15", "7200", "-2147483648", "2147483648",
+                            "99999999999", "&HFFFFFFFF", "1e400", "-1e400", "-0", "4294967296", "- 5", "3e4"};
+    const char* keys[] = {"Left", "Top", "Width", "Height", "Transparency"};
+    const double px = forms::TwipsPerPixelX(), py = forms::TwipsPerPixelY();
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    std::mt19937 random(20270102);
+    for (int round = 0; round < 60; ++round) {
+        std::string skin = "[GUI]\r\n", list = "[LISTVIEW_BOX]\r\n";
+        for (const char* key : keys) {
+            for (std::string* section : {&skin, &list}) {
+                const char* v = values[random() % (sizeof(values) / sizeof(values[0]))];
+                if (v) *section += std::string(key) + "=" + v + "\r\n";
+            }
+        }
+        SCOPED_TRACE(skin + list);
+        fstest::WriteBytes(folder_ + "Skin.ini", skin + list);
+        ASSERT_TRUE(window_.Load());
+        window_.Move(0, 0, 8400, 5400);
+        window_.GameList.Move(1000, 1500, 4000, 2500);
+        ApplySkin(window_, view_, folder_ + "Skin.ini", folder_);
+        const double l = window_.Left(), t = window_.Top(), w = window_.Width(), h = window_.Height();
+        EXPECT_GT(w, 0);
+        EXPECT_GT(h, 0);
+        EXPECT_LE(w, GetSystemMetrics(SM_CXVIRTUALSCREEN) * px);
+        EXPECT_LE(h, GetSystemMetrics(SM_CYVIRTUALSCREEN) * py);
+        const double bandBottom = t + window_.DragFormBar.Height();
+        EXPECT_TRUE(l / px < work.right && (l + w) / px > work.left && t / py < work.bottom && bandBottom / py > work.top)
+            << l << "," << t << " " << w << "x" << h;
+        BYTE alpha = 255;
+        DWORD flags = 0;
+        if (GetLayeredWindowAttributes(window_.hWnd(), nullptr, &alpha, &flags)) EXPECT_GE(alpha, 10);
+        const forms::Control& g = window_.GameList;
+        const bool own = g.Left() == 1000 && g.Top() == 1500 && g.Width() == 4000 && g.Height() == 2500;
+        const bool onWindow = g.Width() <= w && g.Height() <= h && g.Left() < w && g.Top() < h &&
+                              (g.Width() > 0 ? g.Left() + g.Width() > 0 : g.Left() >= 0) &&
+                              (g.Height() > 0 ? g.Top() + g.Height() > 0 : g.Top() >= 0);
+        EXPECT_TRUE(own || onWindow) << g.Left() << "," << g.Top() << " " << g.Width() << "x" << g.Height();
+        EXPECT_TRUE(IsWindowVisible(window_.hWnd()));
+        window_.Unload();
     }
 }
 

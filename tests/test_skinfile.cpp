@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "recipes/GameRecipe.h"
+#include "services/SystemError.h"
 #include "skins/SkinFile.h"
 #include "support/FormsTestUtil.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -92,6 +94,41 @@ TEST(SkinPaths, NoSkinIsFoundWithoutAUsableFolder)
         EXPECT_FALSE(GetCurrentSkinPaths(file, folder)) << c.what;
         EXPECT_EQ(file, "file as passed") << c.what;
         EXPECT_EQ(folder, "folder as passed") << c.what;
+    }
+}
+
+// When the skin has to be looked for and the skins folder cannot be listed,
+// the user is told the system's number and description, once.
+TEST(SkinPaths, ASkinsFolderThatCannotBeListedIsReported)
+{
+    struct Case {
+        const char* what;
+        bool skinsIsFile;  // else there is no SKINS at all
+    };
+    for (const Case& c : {Case{"no skins folder", false}, Case{"a file named SKINS", true}}) {
+        SCOPED_TRACE(c.what);
+        formstest::ScopedTempDir own;
+        formstest::ScopedAppPath app(own.Path());
+        own.Write("PNT.ini", "[SETUP]\r\nSkin=Blue\r\n");
+        if (c.skinsIsFile) own.Write("SKINS", "not a folder");
+        formstest::ScopedMessageBoxes boxes(forms::vbOK);
+        std::string file = "as passed", folder = "as passed";
+        EXPECT_FALSE(GetCurrentSkinPaths(file, folder));
+        EXPECT_EQ(file, "as passed");
+        ASSERT_EQ(boxes.Count(), 1u);
+        const std::string text = boxes.Last().Text;
+        const size_t crlf = text.find("\r\n");
+        ASSERT_NE(crlf, std::string::npos) << text;
+        const unsigned long code = std::strtoul(text.c_str(), nullptr, 10);
+        EXPECT_NE(code, 0u) << text;
+        EXPECT_EQ(text.substr(0, crlf), std::to_string(code));
+        EXPECT_EQ(text.substr(crlf + 2), pnt::SystemErrorDescription(code));
+        EXPECT_FALSE(text.substr(crlf + 2).empty());
+        EXPECT_EQ(boxes.Last().Title, "PNT");
+        EXPECT_EQ(boxes.Last().Style, static_cast<unsigned>(forms::vbOKOnly));
+        // The splash and the main window both look: the same failure is told once.
+        EXPECT_FALSE(GetCurrentSkinPaths(file, folder));
+        EXPECT_EQ(boxes.Count(), 1u);
     }
 }
 

@@ -182,6 +182,45 @@ TEST(StartUp, WithoutAUsableSkinSaysSoAndEnds)
     }
 }
 
+// Without a settings file that can be read no skin can be named: the user is
+// told which file is missing or unreadable, and the program ends as without
+// a skin.
+TEST(StartUp, ASettingsFileMissingOrUnreadableIsNamed)
+{
+    struct Case {
+        const char* what;
+        bool present;
+        std::string bytes;
+        const char* says;
+    };
+    const char random[] = "\x8f\x01\xfe\x00=\x7f\xff\r\x9a\x13\x00\xd7\x11 k\xc3\x28[\x01";
+    for (const Case& c : {Case{"missing", false, "", "not found"}, Case{"empty", true, "", "cannot be read"},
+                          Case{"random bytes", true, std::string(random, sizeof(random) - 1), "cannot be read"},
+                          Case{"no setup section", true, "[SKINS]\r\nSkin=Default\r\n", "cannot be read"}}) {
+        SCOPED_TRACE(c.what);
+        formstest::ScopedTempDir dir;
+        formstest::ScopedAppPath appPath(dir.Path());
+        fstest::MakeFolder(dir.Path() + "\\SKINS");
+        fstest::MakeFolder(dir.Path() + "\\SKINS\\Default");
+        fstest::WriteBytes(dir.Path() + "\\SKINS\\Default\\Skin.ini", "[TITLE]\r\nCaption=T\r\n");
+        if (c.present) fstest::WriteBytes(dir.Path() + "\\PNT.ini", c.bytes);
+        formstest::ScopedMessageBoxes boxes(forms::vbOK);
+        formstest::ScopedEndProgram end;
+        SplashScreen splash;
+        splash.Load();
+        ASSERT_EQ(boxes.Count(), 1u);
+        const std::string text = boxes.Last().Text;
+        EXPECT_NE(text.find("settings file"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_NE(text.find(dir.Path() + "\\PNT.ini"), std::string::npos) << text;
+        EXPECT_EQ(text.find("No Skins"), std::string::npos) << text;
+        EXPECT_EQ(boxes.Last().Title, "PNT");
+        EXPECT_TRUE(end.Ended());
+        EXPECT_NE(end.ExitCode(), 0);
+        EXPECT_FALSE(GUIForm().IsLoaded());
+    }
+}
+
 TEST(StartUp, TheMainWindowLoadsTheBundledSkinWithTheVersionInItsTitle)
 {
     // The test's folder holds the bundled data, as the program's does.

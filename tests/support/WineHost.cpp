@@ -58,9 +58,12 @@ ScopedBrowserLog::ScopedBrowserLog()
     const std::string log = wine.Unix(folder_ / "browser.log");
     const std::string script = wine.Unix(folder_ / "browser.sh");
     if (log.empty() || script.empty()) return;
-    // One whole line per address, so that a reader never sees half of one.
-    if (!fstest::WriteBytes(folder_ / "browser.sh", "printf '%s\\n' \"$1\" > '" + log + ".part'\n"
-                                                    "cat '" + log + ".part' >> '" + log + "'\n"))
+    // One whole line per address, so that a reader never sees half of one;
+    // each launch writes its line through a file of its own ($$), as two
+    // launches can run at once.
+    if (!fstest::WriteBytes(folder_ / "browser.sh", "printf '%s\\n' \"$1\" > '" + log + ".'$$\n"
+                                                    "cat '" + log + ".'$$ >> '" + log + "'\n"
+                                                    "rm -f '" + log + ".'$$\n"))
         return;
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kBrowserKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key,
