@@ -206,6 +206,39 @@ bool RequiredKeyExists(const std::string& regKeyMustExist)
            RegAccess().KeyValueExist(keyPath, valueName, Use64BitRegView).IsTrue();
 }
 
+// Takes location as the install folder when the game's files verify it: the
+// executable, and the icon when the recipe names one, are found at it or
+// below it. Sets GameFolder to the executable's folder and ShortcutIcon to
+// the icon's full path; GameFolder is "" when the files are not there. An
+// empty location stands for the user's location (the executable's path).
+bool FilesVerifyInstallFolder(std::string location, GameRecipe& recipe)
+{
+    if (!location.empty() && NamesAFile(location)) {
+        std::size_t lastSlash = location.rfind('\\');
+        if (lastSlash != std::string::npos) location = location.substr(0, lastSlash);
+    }
+    recipe.GameFolder = LocationFolderOf(location.empty() ? recipe.UserLoc : location, recipe.GameExe);
+    if (recipe.GameFolder.empty()) return false;
+
+    const std::string installFolder = recipe.GameFolder;
+    std::string exePath = mFunctions::ResolveRelativePath(installFolder, recipe.GameExe);
+    if (!FindInstalledFile(installFolder, recipe.GameExe, exePath)) {
+        recipe.GameFolder.clear();
+        return false;
+    }
+    std::size_t lastSlash = exePath.rfind('\\');
+    if (lastSlash != std::string::npos && lastSlash > 0) recipe.GameFolder = exePath.substr(0, lastSlash);
+    if (!recipe.ShortcutIcon.empty()) {
+        std::string iconPath = mFunctions::ResolveRelativePath(installFolder, recipe.ShortcutIcon);
+        if (!FindInstalledFile(installFolder, recipe.ShortcutIcon, iconPath)) {
+            recipe.GameFolder.clear();
+            return false;
+        }
+        recipe.ShortcutIcon = iconPath;
+    }
+    return true;
+}
+
 std::vector<std::string> CfgMods(const RecipeSections& sections, const std::string& recipePath,
                                  const std::string& section)
 {
@@ -364,33 +397,20 @@ GameRecipe ReadRecipe(const std::string& file)
     }
     recipe.NoLocationInfo = gameLocEmpty && userLocEmpty;
 
-    // Install folder: a registry location wins over the user's one.
-    if (!recipe.GameFolder.empty() && NamesAFile(recipe.GameFolder)) {
-        std::size_t lastSlash = recipe.GameFolder.rfind('\\');
-        if (lastSlash != std::string::npos) recipe.GameFolder = recipe.GameFolder.substr(0, lastSlash);
+    // Install folder: a registry location that verifies wins over the
+    // user's one. A game moved after its installer wrote that location is
+    // found where Search or Browse saw it, so the user's location is tried
+    // the same way when the registry one does not verify.
+    const std::string registryLocation = recipe.GameFolder;
+    const std::string iconName = recipe.ShortcutIcon;
+    if (!FilesVerifyInstallFolder(registryLocation, recipe) && !registryLocation.empty() && !recipe.UserLoc.empty()) {
+        recipe.ShortcutIcon = iconName;
+        FilesVerifyInstallFolder(std::string(), recipe);
     }
-    recipe.GameFolder = LocationFolderOf(recipe.GameFolder.empty() ? recipe.UserLoc : recipe.GameFolder,
-                                         recipe.GameExe);
-    std::string exePath = mFunctions::ResolveRelativePath(recipe.GameFolder, recipe.GameExe);
-    std::string iconPath = mFunctions::ResolveRelativePath(recipe.GameFolder, recipe.ShortcutIcon);
-
-    const std::string installFolder = recipe.GameFolder;
-    if (!recipe.GameFolder.empty()) {
-        if (!FindInstalledFile(installFolder, recipe.GameExe, exePath)) {
-            recipe.GameFolder.clear();
-        } else {
-            std::size_t lastSlash = exePath.rfind('\\');
-            if (lastSlash != std::string::npos && lastSlash > 0) recipe.GameFolder = exePath.substr(0, lastSlash);
-            if (!recipe.ShortcutIcon.empty()) {
-                if (FindInstalledFile(installFolder, recipe.ShortcutIcon, iconPath))
-                    recipe.ShortcutIcon = iconPath;
-                else
-                    recipe.GameFolder.clear();
-            }
-            if (!recipe.RegKeyMustExist.empty() && !RequiredKeyExists(recipe.RegKeyMustExist))
-                recipe.GameFolder.clear();
-        }
-    }
+    // The required key does not depend on the folder: tested once, for the
+    // folder taken.
+    if (!recipe.GameFolder.empty() && !recipe.RegKeyMustExist.empty() && !RequiredKeyExists(recipe.RegKeyMustExist))
+        recipe.GameFolder.clear();
 
     std::vector<std::string> registryLines = sections.Get("REGISTRY");
     recipe.RegistryLines = ReplaceKeywordsInLines(registryLines, path);
