@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cctype>
+#include <map>
 
 #include "forms/Forms.h"
 #include "recipes/Backup.h"
@@ -246,6 +247,10 @@ std::vector<std::string> CfgMods(const RecipeSections& sections, const std::stri
     return ReplaceKeywordsInLines(mods, recipePath);
 }
 
+// Reads the recipe file at path; file is the name it was asked for (the game
+// name comes from it).
+GameRecipe ReadRecipeFile(const std::string& file, const std::string& path);
+
 bool IsProfileSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1a';
@@ -337,19 +342,71 @@ cRegistry& RegAccess()
     return registry;
 }
 
+std::string RecipeGameName(const std::string& file)
+{
+    const std::size_t txt = UpperAscii(file).find(".TXT");
+    return (txt == std::string::npos || txt == 0) ? file : file.substr(0, txt);
+}
+
+const std::string* PreferredRecipeFile(const std::vector<std::string>& names, const std::string& gameName)
+{
+    const std::string exact = gameName + ".txt";
+    const std::string* preferred = nullptr;
+    for (const std::string& name : names) {
+        if (name.size() < 4 || UpperAscii(name.substr(name.size() - 4)) != ".TXT") continue;
+        if (RecipeGameName(name) != gameName) continue;
+        if (name == exact) return &name;
+        if (!preferred || name < *preferred) preferred = &name;
+    }
+    return preferred;
+}
+
+std::vector<std::string> OneRecipeFilePerGame(const std::vector<std::string>& names)
+{
+    std::map<std::string, std::vector<std::string>> byGame;
+    for (const std::string& name : names) byGame[RecipeGameName(name)].push_back(name);
+    std::vector<std::string> kept;
+    for (const std::string& name : names) {
+        const std::string game = RecipeGameName(name);
+        const std::vector<std::string>& same = byGame[game];
+        const std::string* own = same.size() == 1 ? nullptr : PreferredRecipeFile(same, game);
+        if (!own || *own == name) kept.push_back(name);
+    }
+    return kept;
+}
+
 std::string RecipeFilePath(const std::string& file)
 {
-    std::string path = pnt::AppPath() + "\\MODS\\" + file;
+    const std::string folder = pnt::AppPath() + "\\MODS\\";
+    std::string path = folder + file;
     if (!ContainsNoCase(file, ".txt")) path += ".txt";
+    // Names the system would take in any letter case: in a folder that tells
+    // case apart, a game's own file is the one whose game name matches
+    // exactly, never a neighbour whose name differs only in case.
+    const std::string game = RecipeGameName(file);
+    if (game.empty() || FileSystem::HasWildcard(game)) return path;
+    const std::vector<std::string> names = FileSystem::ListNames(folder + game + ".txt*", FileSystem::AttrNormal);
+    if (const std::string* own = PreferredRecipeFile(names, game)) return folder + *own;
     return path;
 }
 
 GameRecipe ReadRecipe(const std::string& file)
 {
+    return ReadRecipeFile(file, RecipeFilePath(file));
+}
+
+GameRecipe ReadListedRecipe(const std::string& listedName)
+{
+    return ReadRecipeFile(listedName, pnt::AppPath() + "\\MODS\\" + listedName);
+}
+
+namespace {
+
+GameRecipe ReadRecipeFile(const std::string& file, const std::string& path)
+{
     GameRecipe recipe;
     Use64BitRegView = cRegistry::Is64Bit() ? 1 : 0;
 
-    const std::string path = RecipeFilePath(file);
     if (ContainsNoCase(file, "_BLANK") || !FileSystem::FileExists(path)) return recipe;
 
     const RecipeSections sections(path);
@@ -452,10 +509,11 @@ GameRecipe ReadRecipe(const std::string& file)
     }
     if (recipe.CfgFiles.empty()) recipe.CfgFiles.push_back(BlankCfgEntry());
 
-    std::size_t txt = UpperAscii(file).find(".TXT");
-    recipe.GameName = (txt == std::string::npos || txt == 0) ? file : file.substr(0, txt);
+    recipe.GameName = RecipeGameName(file);
     return recipe;
 }
+
+} // namespace
 
 std::string StripQuotes(const std::string& text)
 {

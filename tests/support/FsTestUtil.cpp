@@ -98,4 +98,65 @@ std::vector<std::string> FolderEntries(const std::string& folder)
     return names;
 }
 
+WineNames::WineNames()
+{
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    unixName = reinterpret_cast<UnixName>(GetProcAddress(kernel, "wine_get_unix_file_name"));
+    dosName = reinterpret_cast<DosName>(GetProcAddress(kernel, "wine_get_dos_file_name"));
+}
+
+std::string WineNames::Unix(const std::string& path) const
+{
+    std::wstring w(path.begin(), path.end());
+    char* u = unixName(w.c_str());
+    std::string s = u ? u : "";
+    if (u) HeapFree(GetProcessHeap(), 0, u);
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+std::string WineNames::Dos(const char* unixPath) const
+{
+    WCHAR* w = dosName(unixPath);
+    if (!w) return "";
+    char buf[MAX_PATH * 2] = {};
+    WideCharToMultiByte(CP_ACP, 0, w, -1, buf, sizeof buf, nullptr, nullptr);
+    HeapFree(GetProcessHeap(), 0, w);
+    return buf;
+}
+
+bool RunHostCommand(const WineNames& wine, const char* program, std::string commandLine,
+                    const std::function<bool()>& done)
+{
+    const std::string exe = wine.Dos(program);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (exe.empty() || !CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                       &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(10))
+        if (done()) return true;
+    return false;
+}
+
+std::string WriteBytesWithExactName(const std::string& folder, const std::string& name, const std::string& bytes)
+{
+    const WineNames wine;
+    if (!wine.Available()) return "not under Wine";
+    std::string dir = folder;
+    if (!dir.empty() && dir.back() != '\\') dir += '\\';
+    const std::string staged = dir + "pnt-exact-" + std::to_string(GetCurrentProcessId()) + ".stage";
+    if (!WriteBytes(staged, bytes)) return "cannot write " + staged;
+    const std::string command = "mv -f \"" + wine.Unix(staged) + "\" \"" + wine.Unix(dir) + "/" + name + "\"";
+    if (!RunHostCommand(wine, "/bin/mv", command,
+                        [&] { return GetFileAttributesA(staged.c_str()) == INVALID_FILE_ATTRIBUTES; })) {
+        DeleteFileA(staged.c_str());
+        return "the host's mv did not rename " + staged;
+    }
+    return "";
+}
+
 }  // namespace fstest
