@@ -51,6 +51,17 @@ bool IsFullKeyPath(const std::string& keyPath)
     return !keyPath.empty() && cRegistry::IsFullKeyPath(keyPath);
 }
 
+// True for a key that the 32-bit and the 64-bit view share: the current
+// user's keys, except below Software\Classes, which the system keeps apart
+// for 32-bit programs.
+bool IsSameKeyInBothViews(const std::string& keyPath)
+{
+    const std::string upper = UpperAscii(keyPath) + "\\";
+    const std::string user = "HKEY_CURRENT_USER\\";
+    return upper.compare(0, user.size(), user) == 0 &&
+           upper.compare(user.size(), std::string("SOFTWARE\\CLASSES\\").size(), "SOFTWARE\\CLASSES\\") != 0;
+}
+
 struct SearchBudget {
     int foldersLeft = kMaxFoldersPerSearch;
 };
@@ -168,7 +179,9 @@ void ReadGameLocation(const std::string& value, GameRecipe& recipe)
             Use64BitRegView = 1;
             answer = RegAccess().GetStringValue(keyPath, valueName, 1);
             if (!answer.HasValue()) {
-                answer = RegAccess().GetStringValue(keyPath, valueName, 0);
+                // Where both views name one key, the second read would
+                // only repeat the first.
+                if (!IsSameKeyInBothViews(keyPath)) answer = RegAccess().GetStringValue(keyPath, valueName, 0);
                 Use64BitRegView = 0;
             }
         } else {

@@ -299,6 +299,7 @@ TEST_F(RecipeReader, RepeatedLocationLines)
     const std::string game = box_.MakeGame("Twice", "twice.exe");
     const std::string found = box_.SetHkcuValue("Twice", "Path", game);  // readable in the 64-bit view
     const std::string missing = box_.MissingValue("Twice");
+    const std::string missingUser = box_.HkcuKey("Twice") + "\\NoSuchValue";  // one key in both views
     const std::string user = game + "twice.exe";
     using Line = std::pair<std::string, std::string>;
     const struct {
@@ -310,6 +311,8 @@ TEST_F(RecipeReader, RepeatedLocationLines)
     } cases[] = {
         {"FoundThenNoBackslash", {{"GAMELOC", found}, {"GAMELOC", "NoBackslash"}}, false, 0, false},
         {"FoundThenMissing", {{"GAMELOC", found}, {"GAMELOC", missing}}, false, 0, false},
+        {"FoundThenMissingUserValue", {{"GAMELOC", found}, {"GAMELOC", missingUser}}, false, 0, false},
+        {"MissingUserValueThenFound", {{"GAMELOC", missingUser}, {"GAMELOC", found}}, true, 1, false},
         {"NoBackslashThenFound", {{"GAMELOC", "NoBackslash"}, {"GAMELOC", found}}, true, 1, false},
         {"MissingThenFound", {{"GAMELOC", missing}, {"GAMELOC", found}}, true, 1, false},
         {"FoundThenEmpty", {{"GAMELOC", found}, {"GAMELOC", ""}, {"USERLOC", ""}}, false, 1, true},
