@@ -167,6 +167,20 @@ TEST_F(CaseNamedRecipes, EachRowReadsItsOwnFile)
     }
 }
 
+// A value written through a row's file name (as Optimize, Restore, Search and
+// Browse write theirs) lands in that file only; every other file keeps its text.
+TEST_F(CaseNamedRecipes, AValueWrittenForARowLandsInItsFileOnly)
+{
+    cPrivateProfile ini;
+    for (const File& f : kFiles) {
+        if (!f.row) continue;
+        ini.SetIniStringValue(RecipeFilePath(f.row), "GAMERES", "RES", f.row);
+        bytes_[f.file].insert(bytes_[f.file].rfind("RES=") + 4, f.row);
+    }
+    EXPECT_EQ(fstest::FolderEntries(box_.ModsFolder()).size(), std::size(kFiles));
+    for (const File& f : kFiles) EXPECT_EQ(fstest::ReadBytes(box_.ModsFolder() + f.file), bytes_[f.file]) << f.file;
+}
+
 TEST_F(GameListFill, EmptyModsFolderGivesAnEmptyList)
 {
     view_.GameListView().Add("left over");
