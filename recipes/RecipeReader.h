@@ -41,8 +41,12 @@ private:
     std::vector<Section> sections_;
 };
 
-// Reads the recipe named file (with or without ".txt", any letter case).
-// Sets Use64BitRegView to the registry view in which the game's install
+// Reads the recipe named file (with or without ".txt", any letter case; the
+// file RecipeFilePath names). The install folder is the registry location
+// when the game's files verify it there, else the user's location (the
+// executable Search or Browse found) verified the same way, so that a game
+// moved after its installer ran keeps its registry work. Sets
+// Use64BitRegView to the registry view in which the game's install
 // location was found. Never fails and shows nothing: a missing recipe or a
 // template ("_BLANK" in the name) gives the empty record. Does not assign
 // CurrentGame; callers do.
