@@ -164,7 +164,7 @@ double FillTime(BenchView& view, int count)
     const std::vector<std::string> names = mOptimize::GetFileList(pnt::AppPath() + "\\MODS\\*.txt");
     const auto readStart = std::chrono::steady_clock::now();
     for (const std::string& name : names) {
-        mOptimize::CurrentGame = mOptimize::ReadRecipe(name);
+        mOptimize::CurrentGame = mOptimize::ReadListedRecipe(name);  // as the list reads them
         mOptimize::GetGameDetectionColour();
     }
     const double reading =

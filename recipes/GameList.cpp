@@ -34,8 +34,10 @@ void FillGameList(GameView& view)
     std::vector<std::string> names = GetFileList(pnt::AppPath() + "\\MODS\\*.txt");
     mFunctions::SortFileNames(names, ".txt");
 
-    for (const std::string& name : names) {
-        CurrentGame = ReadRecipe(name);
+    // Each row reads the file it was listed from; a row's text later finds
+    // the same file again (RecipeFilePath).
+    for (const std::string& name : OneRecipeFilePerGame(names)) {
+        CurrentGame = ReadListedRecipe(name);
         if (IsTemplateName(name)) continue;
         if (!ShowAllGames) {
             const std::string verdict = GetGameDetectionColour();

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cctype>
+#include <map>
 
 #include "forms/Forms.h"
 #include "recipes/Backup.h"
@@ -49,6 +50,17 @@ bool ContainsNoCase(const std::string& text, const std::string& needle)
 bool IsFullKeyPath(const std::string& keyPath)
 {
     return !keyPath.empty() && cRegistry::IsFullKeyPath(keyPath);
+}
+
+// True for a key that the 32-bit and the 64-bit view share: the current
+// user's keys, except below Software\Classes, which the system keeps apart
+// for 32-bit programs.
+bool IsSameKeyInBothViews(const std::string& keyPath)
+{
+    const std::string upper = UpperAscii(keyPath) + "\\";
+    const std::string user = "HKEY_CURRENT_USER\\";
+    return upper.compare(0, user.size(), user) == 0 &&
+           upper.compare(user.size(), std::string("SOFTWARE\\CLASSES\\").size(), "SOFTWARE\\CLASSES\\") != 0;
 }
 
 struct SearchBudget {
@@ -168,7 +180,9 @@ void ReadGameLocation(const std::string& value, GameRecipe& recipe)
             Use64BitRegView = 1;
             answer = RegAccess().GetStringValue(keyPath, valueName, 1);
             if (!answer.HasValue()) {
-                answer = RegAccess().GetStringValue(keyPath, valueName, 0);
+                // Where both views name one key, the second read would
+                // only repeat the first.
+                if (!IsSameKeyInBothViews(keyPath)) answer = RegAccess().GetStringValue(keyPath, valueName, 0);
                 Use64BitRegView = 0;
             }
         } else {
@@ -207,12 +221,49 @@ bool RequiredKeyExists(const std::string& regKeyMustExist)
            RegAccess().KeyValueExist(keyPath, valueName, Use64BitRegView).IsTrue();
 }
 
+// Takes location as the install folder when the game's files verify it: the
+// executable, and the icon when the recipe names one, are found at it or
+// below it. Sets GameFolder to the executable's folder and ShortcutIcon to
+// the icon's full path; GameFolder is "" when the files are not there. An
+// empty location stands for the user's location (the executable's path).
+bool FilesVerifyInstallFolder(std::string location, GameRecipe& recipe)
+{
+    if (!location.empty() && NamesAFile(location)) {
+        std::size_t lastSlash = location.rfind('\\');
+        if (lastSlash != std::string::npos) location = location.substr(0, lastSlash);
+    }
+    recipe.GameFolder = LocationFolderOf(location.empty() ? recipe.UserLoc : location, recipe.GameExe);
+    if (recipe.GameFolder.empty()) return false;
+
+    const std::string installFolder = recipe.GameFolder;
+    std::string exePath = mFunctions::ResolveRelativePath(installFolder, recipe.GameExe);
+    if (!FindInstalledFile(installFolder, recipe.GameExe, exePath)) {
+        recipe.GameFolder.clear();
+        return false;
+    }
+    std::size_t lastSlash = exePath.rfind('\\');
+    if (lastSlash != std::string::npos && lastSlash > 0) recipe.GameFolder = exePath.substr(0, lastSlash);
+    if (!recipe.ShortcutIcon.empty()) {
+        std::string iconPath = mFunctions::ResolveRelativePath(installFolder, recipe.ShortcutIcon);
+        if (!FindInstalledFile(installFolder, recipe.ShortcutIcon, iconPath)) {
+            recipe.GameFolder.clear();
+            return false;
+        }
+        recipe.ShortcutIcon = iconPath;
+    }
+    return true;
+}
+
 std::vector<std::string> CfgMods(const RecipeSections& sections, const std::string& recipePath,
                                  const std::string& section)
 {
     std::vector<std::string> mods = sections.Get(section);
     return ReplaceKeywordsInLines(mods, recipePath);
 }
+
+// Reads the recipe file at path; file is the name it was asked for (the game
+// name comes from it).
+GameRecipe ReadRecipeFile(const std::string& file, const std::string& path);
 
 bool IsProfileSpace(char c)
 {
@@ -311,10 +362,51 @@ cRegistry& RegAccess()
     return registry;
 }
 
+std::string RecipeGameName(const std::string& file)
+{
+    const std::size_t txt = UpperAscii(file).find(".TXT");
+    return (txt == std::string::npos || txt == 0) ? file : file.substr(0, txt);
+}
+
+const std::string* PreferredRecipeFile(const std::vector<std::string>& names, const std::string& gameName)
+{
+    const std::string exact = gameName + ".txt";
+    const std::string* preferred = nullptr;
+    for (const std::string& name : names) {
+        if (name.size() < 4 || UpperAscii(name.substr(name.size() - 4)) != ".TXT") continue;
+        if (RecipeGameName(name) != gameName) continue;
+        if (name == exact) return &name;
+        if (!preferred || name < *preferred) preferred = &name;
+    }
+    return preferred;
+}
+
+std::vector<std::string> OneRecipeFilePerGame(const std::vector<std::string>& names)
+{
+    std::map<std::string, std::vector<std::string>> byGame;
+    for (const std::string& name : names) byGame[RecipeGameName(name)].push_back(name);
+    std::vector<std::string> kept;
+    for (const std::string& name : names) {
+        const std::string game = RecipeGameName(name);
+        const std::vector<std::string>& same = byGame[game];
+        const std::string* own = same.size() == 1 ? nullptr : PreferredRecipeFile(same, game);
+        if (!own || *own == name) kept.push_back(name);
+    }
+    return kept;
+}
+
 std::string RecipeFilePath(const std::string& file)
 {
-    std::string path = pnt::AppPath() + "\\MODS\\" + file;
+    const std::string folder = pnt::AppPath() + "\\MODS\\";
+    std::string path = folder + file;
     if (!ContainsNoCase(file, ".txt")) path += ".txt";
+    // Names the system would take in any letter case: in a folder that tells
+    // case apart, a game's own file is the one whose game name matches
+    // exactly, never a neighbour whose name differs only in case.
+    const std::string game = RecipeGameName(file);
+    if (game.empty() || FileSystem::HasWildcard(game)) return path;
+    const std::vector<std::string> names = FileSystem::ListNames(folder + game + ".txt*", FileSystem::AttrNormal);
+    if (const std::string* own = PreferredRecipeFile(names, game)) return folder + *own;
     return path;
 }
 
@@ -330,10 +422,21 @@ std::string WriteRecipeEntry(const std::string& recipePath, const std::string& s
 
 GameRecipe ReadRecipe(const std::string& file)
 {
+    return ReadRecipeFile(file, RecipeFilePath(file));
+}
+
+GameRecipe ReadListedRecipe(const std::string& listedName)
+{
+    return ReadRecipeFile(listedName, pnt::AppPath() + "\\MODS\\" + listedName);
+}
+
+namespace {
+
+GameRecipe ReadRecipeFile(const std::string& file, const std::string& path)
+{
     GameRecipe recipe;
     Use64BitRegView = cRegistry::Is64Bit() ? 1 : 0;
 
-    const std::string path = RecipeFilePath(file);
     if (ContainsNoCase(file, "_BLANK") || !FileSystem::FileExists(path)) return recipe;
 
     const RecipeSections sections(path);
@@ -381,33 +484,20 @@ GameRecipe ReadRecipe(const std::string& file)
     }
     recipe.NoLocationInfo = gameLocEmpty && userLocEmpty;
 
-    // Install folder: a registry location wins over the user's one.
-    if (!recipe.GameFolder.empty() && NamesAFile(recipe.GameFolder)) {
-        std::size_t lastSlash = recipe.GameFolder.rfind('\\');
-        if (lastSlash != std::string::npos) recipe.GameFolder = recipe.GameFolder.substr(0, lastSlash);
+    // Install folder: a registry location that verifies wins over the
+    // user's one. A game moved after its installer wrote that location is
+    // found where Search or Browse saw it, so the user's location is tried
+    // the same way when the registry one does not verify.
+    const std::string registryLocation = recipe.GameFolder;
+    const std::string iconName = recipe.ShortcutIcon;
+    if (!FilesVerifyInstallFolder(registryLocation, recipe) && !registryLocation.empty() && !recipe.UserLoc.empty()) {
+        recipe.ShortcutIcon = iconName;
+        FilesVerifyInstallFolder(std::string(), recipe);
     }
-    recipe.GameFolder = LocationFolderOf(recipe.GameFolder.empty() ? recipe.UserLoc : recipe.GameFolder,
-                                         recipe.GameExe);
-    std::string exePath = mFunctions::ResolveRelativePath(recipe.GameFolder, recipe.GameExe);
-    std::string iconPath = mFunctions::ResolveRelativePath(recipe.GameFolder, recipe.ShortcutIcon);
-
-    const std::string installFolder = recipe.GameFolder;
-    if (!recipe.GameFolder.empty()) {
-        if (!FindInstalledFile(installFolder, recipe.GameExe, exePath)) {
-            recipe.GameFolder.clear();
-        } else {
-            std::size_t lastSlash = exePath.rfind('\\');
-            if (lastSlash != std::string::npos && lastSlash > 0) recipe.GameFolder = exePath.substr(0, lastSlash);
-            if (!recipe.ShortcutIcon.empty()) {
-                if (FindInstalledFile(installFolder, recipe.ShortcutIcon, iconPath))
-                    recipe.ShortcutIcon = iconPath;
-                else
-                    recipe.GameFolder.clear();
-            }
-            if (!recipe.RegKeyMustExist.empty() && !RequiredKeyExists(recipe.RegKeyMustExist))
-                recipe.GameFolder.clear();
-        }
-    }
+    // The required key does not depend on the folder: tested once, for the
+    // folder taken.
+    if (!recipe.GameFolder.empty() && !recipe.RegKeyMustExist.empty() && !RequiredKeyExists(recipe.RegKeyMustExist))
+        recipe.GameFolder.clear();
 
     std::vector<std::string> registryLines = sections.Get("REGISTRY");
     recipe.RegistryLines = ReplaceKeywordsInLines(registryLines, path);
@@ -449,10 +539,11 @@ GameRecipe ReadRecipe(const std::string& file)
     }
     if (recipe.CfgFiles.empty()) recipe.CfgFiles.push_back(BlankCfgEntry());
 
-    std::size_t txt = UpperAscii(file).find(".TXT");
-    recipe.GameName = (txt == std::string::npos || txt == 0) ? file : file.substr(0, txt);
+    recipe.GameName = RecipeGameName(file);
     return recipe;
 }
+
+} // namespace
 
 std::string StripQuotes(const std::string& text)
 {

@@ -45,14 +45,25 @@ private:
     std::vector<Section> sections_;
 };
 
-// Reads the recipe named file (with or without ".txt", any letter case).
-// Sets Use64BitRegView to the registry view in which the game's install
+// Reads the recipe named file (with or without ".txt", any letter case; the
+// file RecipeFilePath names). The install folder is the registry location
+// when the game's files verify it there, else the user's location (the
+// executable Search or Browse found) verified the same way, so that a game
+// moved after its installer ran keeps its registry work. Sets
+// Use64BitRegView to the registry view in which the game's install
 // location was found. Never fails and shows nothing: a missing recipe or a
 // template ("_BLANK" in the name) gives the empty record. Does not assign
 // CurrentGame; callers do.
 GameRecipe ReadRecipe(const std::string& file);
 
-// The full path of a recipe file: <program folder>\MODS\<file>[.txt].
+// ReadRecipe for a name exactly as the listing of MODS gave it (the game
+// list): the file of that name is read, however its neighbours are named.
+GameRecipe ReadListedRecipe(const std::string& listedName);
+
+// The full path of a recipe file: <program folder>\MODS\<file>[.txt]. In a
+// folder that tells letter case apart, the file whose game name is file's,
+// letter case counting (see PreferredRecipeFile); a recipe is read and
+// written through that one name.
 std::string RecipeFilePath(const std::string& file);
 
 // Writes one entry into a recipe file (its full path). "" when the file holds
@@ -60,6 +71,20 @@ std::string RecipeFilePath(const std::string& file);
 // file and the system error, for the caller's box or report.
 std::string WriteRecipeEntry(const std::string& recipePath, const std::string& section, const std::string& key,
                              const std::string& value);
+// The game name of a recipe file name: the text before its first ".txt" (any
+// letter case), or the whole name when it holds none or starts with it.
+std::string RecipeGameName(const std::string& file);
+
+// Of the recipe file names (ending in ".txt", any letter case), the one that
+// stands for gameName: the name exactly gameName + ".txt", else the lowest by
+// character code of those whose game name is gameName exactly; nullptr when
+// there is none.
+const std::string* PreferredRecipeFile(const std::vector<std::string>& names, const std::string& gameName);
+
+// The listed recipe file names, in their order, with one name per game name:
+// names that give the same game name (they differ only in the letter case of
+// ".txt") would be rows no one can tell apart, so only the preferred one stays.
+std::vector<std::string> OneRecipeFilePerGame(const std::vector<std::string>& names);
 
 // The text without any double-quote character.
 std::string StripQuotes(const std::string& text);

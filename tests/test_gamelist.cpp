@@ -2,8 +2,15 @@
 // each view, in which order, and in which state.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+
 #include "recipes/Backup.h"
 #include "recipes/GameList.h"
+#include "recipes/RecipeReader.h"
+#include "services/cPrivateProfile.h"
+#include "support/FsTestUtil.h"
+#include "support/WineHost.h"
 #include "support/RecipeFixture.h"
 #include "support/RecordingGameView.h"
 
@@ -99,6 +106,80 @@ TEST_F(GameListFill, ListsModifiableOrAllGamesInNameOrder)
     EXPECT_FALSE(rows[1].checked);
     EXPECT_FALSE(view_.GameListView().Item(2).Bold());
     EXPECT_EQ(rows[5].colour, kGhnws);
+}
+
+// Recipes whose names differ only in letter case, as a folder that tells case
+// apart (Wine on Linux) holds them.
+class CaseNamedRecipes : public GameListFill {
+protected:
+    struct File {
+        const char* file;
+        bool detected;
+        const char* row;  // nullptr: no row of its own
+    };
+    static constexpr File kFiles[] = {
+        {"PANTARO DEMO.txt", true, "PANTARO DEMO"},
+        {"Pantaro Demo.txt", false, "Pantaro Demo"},
+        {"Pantaro Demo.TXT", true, nullptr},
+        {"LONE.txt", true, "LONE"},
+        {"Lone.TXT", false, "Lone"},   // no "Lone.txt": the row is still this file's
+        {"Twin.tXT", true, nullptr},
+        {"Twin.Txt", false, "Twin"},
+    };
+
+    void SetUp() override
+    {
+        GameListFill::SetUp();
+        const std::string found = box_.MakeGame("Found", "game.exe");
+        box_.WriteFile(found + "video.ini", RecipeSandbox::IniContent());
+        for (const File& f : kFiles) {
+            const std::string userLoc = f.detected ? found + "game.exe" : box_.GamesFolder() + "Nowhere\\game.exe";
+            bytes_[f.file] = recipetest::Lines({"[GAMEINFO]", "USERLOC=" + userLoc, "GAMEEXE=game.exe",
+                                                std::string("MSG1=") + f.file, "[CFG]", "CFG.1=video.ini", "[CFG.1]",
+                                                "Video,Width=#VELKORW", "[GAMERES]", "RES="});
+            const std::string why = winetest::WriteBytesWithExactName(box_.ModsFolder(), f.file, bytes_[f.file]);
+            ASSERT_EQ(why, "") << f.file;
+        }
+        ASSERT_EQ(fstest::FolderEntries(box_.ModsFolder()).size(), std::size(kFiles));
+    }
+
+    std::map<std::string, std::string> bytes_;
+};
+
+// Each row reads its own file and its text finds that file again; names that
+// differ only in the case of ".txt" give one row.
+TEST_F(CaseNamedRecipes, EachRowReadsItsOwnFile)
+{
+    ShowAllGames = true;
+    FillGameList(view_);
+    std::map<std::string, std::uint32_t> rows;
+    for (const Row& row : Rows()) rows[row.text] = row.colour;
+    std::map<std::string, std::uint32_t> expected;
+    for (const File& f : kFiles)
+        if (f.row) expected[f.row] = f.detected ? kGno : kGnd;
+    EXPECT_EQ(rows, expected);
+
+    for (const File& f : kFiles) {
+        if (!f.row) continue;
+        EXPECT_EQ(RecipeFilePath(f.row), box_.ModsFolder() + f.file);
+        EXPECT_EQ(RecipeFilePath(std::string(f.row) + ".txt"), box_.ModsFolder() + f.file);
+        EXPECT_EQ(ReadRecipe(f.row).Msg1, f.file);
+        EXPECT_EQ(ReadRecipe(f.row).GameName, f.row);
+    }
+}
+
+// A value written through a row's file name (as Optimize, Restore, Search and
+// Browse write theirs) lands in that file only; every other file keeps its text.
+TEST_F(CaseNamedRecipes, AValueWrittenForARowLandsInItsFileOnly)
+{
+    cPrivateProfile ini;
+    for (const File& f : kFiles) {
+        if (!f.row) continue;
+        ini.SetIniStringValue(RecipeFilePath(f.row), "GAMERES", "RES", f.row);
+        bytes_[f.file].insert(bytes_[f.file].rfind("RES=") + 4, f.row);
+    }
+    EXPECT_EQ(fstest::FolderEntries(box_.ModsFolder()).size(), std::size(kFiles));
+    for (const File& f : kFiles) EXPECT_EQ(fstest::ReadBytes(box_.ModsFolder() + f.file), bytes_[f.file]) << f.file;
 }
 
 TEST_F(GameListFill, EmptyModsFolderGivesAnEmptyList)

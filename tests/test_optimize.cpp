@@ -473,6 +473,47 @@ TEST(Optimize, ARegistryBackupThatCannotBeMadeKeepsTheValueAndTellsTheUser) {
     EXPECT_EQ(regtest::RawRead(cu, sub, "Res")->bytes, std::string("1024\0", 5));
 }
 
+// A game moved away from the folder its registry location names, then found
+// by Search (which stores the executable's path in the recipe): its registry
+// values are written as well as its files, the export goes to the folder the
+// game is in now, and Restore finds it there.
+TEST(Optimize, AMovedGameFoundByTheUserGetsItsRegistryValuesAndRestoreFindsTheirBackup) {
+    TestGame g("Moved");
+    g.AddFile("a.cfg", "Width=1024\r\n");
+    std::string key = g.MakeKey(false, "Video", 0);
+    std::string sub;
+    HKEY cu = optimizetest::RootOf(key, sub);
+    regtest::RawWrite(cu, sub, "Res", REG_SZ, std::string("1024\0", 5));
+    const KeySnapshot before = SnapshotKey(cu, sub, 0);
+    g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=3840"}).Section("REGISTRY", {key + ",Res,3840,REG_SZ"}));
+
+    const std::string moved = g.Box().GamesFolder() + "Elsewhere\\";
+    ASSERT_TRUE(CreateDirectoryA(moved.c_str(), nullptr));
+    const std::string folder = moved + g.Name() + "\\";
+    ASSERT_TRUE(MoveFileA(g.Folder().c_str(), folder.c_str()));
+    cPrivateProfile ini;
+    ini.SetIniStringValue(g.Box().ModsFolder() + g.Name() + ".txt", "GAMEINFO", "UserLoc", folder + "game.exe");
+    g.Reload();
+    EXPECT_EQ(CurrentGame.GameFolder + "\\", folder);
+
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    const RunOutcome optimized = g.Optimize();
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+    EXPECT_TRUE(optimized.problems.empty());
+    EXPECT_EQ(fstest::ReadBytes(folder + "a.cfg"), "Width=3840\r\n");
+    EXPECT_EQ(regtest::RawRead(cu, sub, "Res")->bytes, std::string("3840\0", 5));
+    EXPECT_TRUE(FileSystem::FileExists(folder + "Velkor_" + g.Name() + "_0.reg"));
+
+    g.Reload();
+    boxes.Clear();
+    const RunOutcome restored = g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+    EXPECT_TRUE(restored.problems.empty());
+    EXPECT_EQ(fstest::ReadBytes(folder + "a.cfg"), "Width=1024\r\n");
+    EXPECT_EQ(SnapshotKey(cu, sub, 0), before);
+    for (const std::string& n : fstest::FolderEntries(folder)) EXPECT_FALSE(Contains(n, ".reg")) << n;
+}
+
 TEST(Restore, AFileThatIsGoneComesBackFromItsBackup) {
     TestGame g("Gone");
     const std::string path = g.AddFile("a.cfg", "Width=1024\n\xE9");

@@ -317,6 +317,7 @@ TEST_F(RecipeReader, RepeatedLocationLines)
     const std::string game = box_.MakeGame("Twice", "twice.exe");
     const std::string found = box_.SetHkcuValue("Twice", "Path", game);  // readable in the 64-bit view
     const std::string missing = box_.MissingValue("Twice");
+    const std::string missingUser = box_.HkcuKey("Twice") + "\\NoSuchValue";  // one key in both views
     const std::string user = game + "twice.exe";
     using Line = std::pair<std::string, std::string>;
     const struct {
@@ -328,6 +329,8 @@ TEST_F(RecipeReader, RepeatedLocationLines)
     } cases[] = {
         {"FoundThenNoBackslash", {{"GAMELOC", found}, {"GAMELOC", "NoBackslash"}}, false, 0, false},
         {"FoundThenMissing", {{"GAMELOC", found}, {"GAMELOC", missing}}, false, 0, false},
+        {"FoundThenMissingUserValue", {{"GAMELOC", found}, {"GAMELOC", missingUser}}, false, 0, false},
+        {"MissingUserValueThenFound", {{"GAMELOC", missingUser}, {"GAMELOC", found}}, true, 1, false},
         {"NoBackslashThenFound", {{"GAMELOC", "NoBackslash"}, {"GAMELOC", found}}, true, 1, false},
         {"MissingThenFound", {{"GAMELOC", missing}, {"GAMELOC", found}}, true, 1, false},
         {"FoundThenEmpty", {{"GAMELOC", found}, {"GAMELOC", ""}, {"USERLOC", ""}}, false, 1, true},
@@ -346,6 +349,58 @@ TEST_F(RecipeReader, RepeatedLocationLines)
             EXPECT_EQ(mOptimize::Use64BitRegView, c.view) << c.name;
         }
         EXPECT_EQ(r.NoLocationInfo, c.noLocationInfo) << c.name;
+    }
+}
+
+// A game moved after its installer wrote the registry location: Search or
+// Browse stores where it is now, and the reader takes that folder when the
+// registry one no longer verifies, while a registry location that verifies
+// still wins.
+TEST_F(RecipeReader, AUserLocationTakesOverWhereTheRegistryLocationDoesNotVerify)
+{
+    const std::string old = box_.MakeGame("Old", "");            // where the installer put it; emptied
+    const std::string moved = box_.MakeGame("Moved", "mv.exe");
+    box_.WriteFile(moved + "Art\\mv.ico", "icon");
+    const std::string movedDeep = box_.MakeGame("MovedDeep", "Retail\\bin\\mv.exe");
+    const std::string other = box_.MakeGame("Other", "mv.exe");   // a second verifying copy
+    box_.WriteFile(other + "mv.ico", "icon");
+    const std::string half = box_.MakeGame("Half", "mv.exe");     // the executable, but not the icon
+    box_.SetHkcuValue("MvKey", "Installed", "1");
+    const std::string key = box_.HkcuKey("MvKey");
+    const struct {
+        const char* name;
+        std::string registryFolder;
+        std::string userExe;
+        std::string exe, icon, mustExist;
+        std::string folder;   // the expected GameFolder
+        std::string iconPath; // the expected ShortcutIcon ("": not checked)
+    } cases[] = {
+        {"Moved", NoSlash(old), moved + "mv.exe", "mv.exe", "", "", NoSlash(moved), ""},
+        {"MovedWithIcon", NoSlash(old), moved + "mv.exe", "mv.exe", "mv.ico", "", NoSlash(moved),
+         moved + "Art\\mv.ico"},
+        {"MovedDeep", NoSlash(old), movedDeep + "Retail\\bin\\mv.exe", "bin\\mv.exe", "", "",
+         movedDeep + "Retail\\bin", ""},
+        {"RegistryFolderGone", box_.GamesFolder() + "Nowhere", moved + "mv.exe", "mv.exe", "", "", NoSlash(moved), ""},
+        {"RegistryIconMissing", NoSlash(half), other + "mv.exe", "mv.exe", "mv.ico", "", NoSlash(other), other + "mv.ico"},
+        {"RegistryVerifies", NoSlash(other), moved + "mv.exe", "mv.exe", "mv.ico", "", NoSlash(other), other + "mv.ico"},
+        {"RegistryVerifiesWithKey", NoSlash(other), moved + "mv.exe", "mv.exe", "", key, NoSlash(other), ""},
+        {"NeitherHasTheIcon", NoSlash(half), half + "mv.exe", "mv.exe", "mv.ico", "", "", ""},
+        {"KeyMissingEither", NoSlash(old), moved + "mv.exe", "mv.exe", "", key + "\\Nothing", "", ""},
+        {"UserFileGone", NoSlash(old), moved + "gone.exe", "mv.exe", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        Recipe recipe;
+        recipe.Info("GAMELOC", box_.SetHkcuValue(c.name, "Path", c.registryFolder)).Info("GAMEEXE", c.exe)
+            .Info("USERLOC", c.userExe);
+        if (!c.icon.empty()) recipe.Info("SHORTCUTICON", c.icon);
+        if (!c.mustExist.empty()) recipe.Info("REGKEYMUSTEXIST", c.mustExist);
+        box_.WriteRecipe(c.name, recipe);
+        GameRecipe r = mOptimize::ReadRecipe(c.name);
+        EXPECT_EQ(r.GameFolder, c.folder) << c.name;
+        if (!c.iconPath.empty()) {
+            EXPECT_EQ(r.ShortcutIcon, c.iconPath) << c.name;
+        }
+        EXPECT_EQ(mOptimize::Use64BitRegView, 1) << c.name;  // HKCU: the view of the find stays
     }
 }
 

@@ -156,26 +156,8 @@ TEST(ScannerDrives, TheDefaultRootsAreTheFixedDrives)
     EXPECT_NE(roots.end(), std::find(roots.begin(), roots.end(), std::string(system, 3)));
 }
 
+using winetest::RunHostCommand;
 using winetest::WineNames;
-
-// Runs a host program (Wine only) and waits, up to 10 s, until done() holds:
-// a Unix child cannot be waited for through its process handle.
-bool RunHostCommand(const WineNames& wine, const char* program, std::string commandLine,
-                    const std::function<bool()>& done)
-{
-    const std::string exe = wine.Dos(program);
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (exe.empty() || !CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                       &si, &pi))
-        return false;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(10))
-        if (done()) return true;
-    return false;
-}
 
 bool IsDirectoryLink(const std::string& path)
 {

@@ -4,8 +4,11 @@
 # the program as tools/start.sh does and drives it with xdotool at the
 # skin's coordinates, checking screenshots, the recipe and the process:
 #   Search shows the scanner, which finds the moved executable: the recipe's
-#   USERLOC holds its path and the path label changes; after a second move,
-#   Browse with the path typed into the open-file dialog does the same.
+#   USERLOC holds its path and the path label changes; Optimize (Yes, note
+#   OK) then writes the registry value of a [REGISTRY] line added to the
+#   recipe and backs its key up in the moved folder, and Restore (Yes) puts
+#   the value back and takes the backup away; after a second move, Browse
+#   with the path typed into the open-file dialog does the same as Search.
 #
 #   search.sh <build dir> <source dir>
 #
@@ -29,12 +32,16 @@ win_w=640 win_h=480
 band="86,102,122"          # the title band of background.gif: the window's marker
 gnd="138,148,158"          # GND_Color: not detected
 list_x=16 list_y=48 list_w=360 list_h=300
-btn_x=520 btn_browse=124 btn_search=162 btn_close=314
+btn_x=520 btn_optimize=48 btn_restore=86 btn_browse=124 btn_search=162 btn_close=314
 path_y=360 path_h=50       # the path label and the status line below the lists
 sel_focus="48,150,250" caption="50,150,250"
 # The scanner's Cancel button (its layout is fixed in twips), from the left of
 # its caption and the caption's bottom.
 cancel_dx=436 cancel_dy=57
+# The Confirm dialog's Yes button, from the left of its caption and the caption's top.
+yes_dx=124 buttons_dy=179
+# The registry value the recipe's [REGISTRY] line sets, and its value before.
+demo_key='HKCU\Software\PantaroDemo' reg_name=Width reg_before=1024
 
 app_key='HKCU\Software\Wine\AppDefaults\Pantaro.exe'
 desktops_key='HKCU\Software\Wine\Explorer\Desktops'
@@ -54,6 +61,7 @@ cleanup() {
     if [ -n "$desktop_set" ]; then
         wine_reg delete "$app_key" /f
         wine_reg delete "$desktops_key" /v "$desktop_name" /f
+        wine_reg delete "$demo_key" /v "$reg_name" /f
     fi
     # Search and Browse record the location in the recipe: the build's copy is
     # put back, and so is the demo game's folder.
@@ -121,6 +129,13 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 click_at() { xdotool mousemove $((wx + $1)) $((wy + $2)) click "${3:-1}" mousemove 5 5; }
 settled() { shot poll && cp "$last" "$work/before.png" && sleep 0.3 && screen_is "$work/before.png"; }
 userloc() { tr -d '\r' <"$recipe" | sed -n 's/^ *[Uu][Ss][Ee][Rr][Ll][Oo][Cc] *= *//p' | head -n1; }
+recorded_width() { tr -d '\r' <"$recipe" | sed -n 's/^RES=\([0-9]*\)x.*/\1/p' | head -n1; }
+reg_value() {  # the demo key's value $reg_name, nothing when it is not there
+    (cd "$build" && WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all HOME="$build/winehome" \
+        WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d" DISPLAY= wine reg query "$demo_key" /v "$reg_name" \
+        2>/dev/null) | tr -d '\r' | awk -v n="$reg_name" '$1 == n { print $3 }'
+}
+reg_backups() { ls "$game"/*.reg 2>/dev/null | wc -l; }
 path_area() { convert "$last" -crop "${win_w}x${path_h}+${wx}+$((wy + path_y))" +repage "$1"; }
 
 # Moves the demo game's folder to C:\<to>\Pantaro Demo, starts the program,
@@ -173,7 +188,10 @@ path_changed() {
     else bad "$1: the path and status area did not change"; fi
 }
 
-# --- Search finds the moved game -----------------------------------------------
+# --- Search finds the moved game; its registry value is written and restored ---
+# The recipe gets a registry line for this part; the demo key gets its value.
+printf '\r\n[REGISTRY]\r\n%s\r\n' "HKEY_CURRENT_USER\\Software\\PantaroDemo,$reg_name,#VELKORW,REG_SZ" >>"$recipe"
+wine_reg add "$demo_key" /v "$reg_name" /d "$reg_before" /f || fail "cannot set the demo key's $reg_name"
 start_with_game_in Moved
 expected='C:\Moved\Pantaro Demo\PantaroDemo.exe'
 check "USERLOC before Search" "$(userloc)" ""
@@ -197,6 +215,41 @@ check "USERLOC after Search" "$(userloc)" "$expected"
 wait_for 10 settled
 shot searched
 path_changed "Search"
+
+click_at $((btn_x + 40)) $((btn_optimize + 16))
+if wait_for 15 box_shown; then
+    shot confirm
+    kx=$cx ky=$cy
+    xdotool mousemove $((kx + yes_dx)) $((ky + buttons_dy)) click 1 mousemove 5 5
+    if wait_for 30 box_at_other_place "$kx" "$ky"; then
+        shot after-yes
+        xdotool key Return
+    else
+        bad "no box after Yes to Optimize"
+    fi
+    wait_for 15 no_box || bad "a box is still open after Optimize"
+else
+    bad "Optimize shows no Confirm dialog"
+fi
+wait_for 10 settled
+shot optimized
+width=$(recorded_width)
+[ -n "$width" ] && ok "Optimize recorded the resolution (width $width)" || bad "Optimize recorded no resolution"
+check "the registry value after Optimize" "$(reg_value)" "${width:-the chosen width}"
+check "registry backups in the moved folder after Optimize" "$(reg_backups)" 1
+
+click_at $((btn_x + 40)) $((btn_restore + 16))
+if wait_for 15 box_shown; then
+    shot restore-question
+    xdotool key y
+    wait_for 30 no_box || bad "a box is still open after Yes to Restore"
+else
+    bad "Restore asks nothing"
+fi
+wait_for 10 settled
+shot restored
+check "the registry value after Restore" "$(reg_value)" "$reg_before"
+check "registry backups in the moved folder after Restore" "$(reg_backups)" 0
 close_app
 
 # --- Cancel on a second search: "Not Found" --------------------------------------

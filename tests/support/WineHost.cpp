@@ -51,6 +51,40 @@ std::string WineNames::Dos(const char* unixPath) const
     return buf;
 }
 
+bool RunHostCommand(const WineNames& wine, const char* program, std::string commandLine,
+                    const std::function<bool()>& done)
+{
+    const std::string exe = wine.Dos(program);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (exe.empty() || !CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                       &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(10))
+        if (done()) return true;
+    return false;
+}
+
+std::string WriteBytesWithExactName(const std::string& folder, const std::string& name, const std::string& bytes)
+{
+    const WineNames wine;
+    if (!wine.Available()) return "not under Wine";
+    std::string dir = folder;
+    if (!dir.empty() && dir.back() != '\\') dir += '\\';
+    const std::string staged = dir + "pnt-exact-" + std::to_string(GetCurrentProcessId()) + ".stage";
+    if (!fstest::WriteBytes(staged, bytes)) return "cannot write " + staged;
+    const std::string command = "mv -f \"" + wine.Unix(staged) + "\" \"" + wine.Unix(dir) + "/" + name + "\"";
+    if (!RunHostCommand(wine, "/bin/mv", command,
+                        [&] { return GetFileAttributesA(staged.c_str()) == INVALID_FILE_ATTRIBUTES; })) {
+        DeleteFileA(staged.c_str());
+        return "the host's mv did not rename " + staged;
+    }
+    return "";
+}
+
 ScopedBrowserLog::ScopedBrowserLog()
 {
     const WineNames wine;

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,17 @@ struct WineNames {
     UnixName unixName = nullptr;
     DosName dosName = nullptr;
 };
+
+// Runs a host program (Wine only) and waits, up to 10 s, until done() holds:
+// a Unix child cannot be waited for through its process handle.
+bool RunHostCommand(const WineNames& wine, const char* program, std::string commandLine,
+                    const std::function<bool()>& done);
+
+// Writes the bytes to folder\name under exactly that name, beside files whose
+// names differ from it only in letter case (as a folder that tells case
+// apart holds them; Wine opens and renames such names case-insensitively, so
+// the last step is the host's rename). Wine only; "" when written, else why not.
+std::string WriteBytesWithExactName(const std::string& folder, const std::string& name, const std::string& bytes);
 
 // While it lives, Wine's browser (HKCU\Software\Wine\WineBrowser Browsers)
 // is a shell script that writes each address it gets as a line of a log;
