@@ -150,9 +150,22 @@ bool Image::LoadPictureFile(const std::string& path)
     return true;
 }
 
+void Image::SetPlainFace(Face f)
+{
+    if (f == plainFace_) return;
+    plainFace_ = f;
+    Invalidate();
+}
+
 void Image::Paint(HDC dc)
 {
-    if (picture_.IsEmpty()) return;
+    if (picture_.IsEmpty()) {
+        if (plainFace_ == Face::None) return;
+        RECT face = PixelRectInForm();
+        FillRect(dc, &face, GetSysColorBrush(COLOR_BTNFACE));
+        DrawEdge(dc, &face, plainFace_ == Face::Pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+        return;
+    }
     RECT r = PixelRectInForm();
     IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
     picture_.Draw(dc, r.left, r.top);

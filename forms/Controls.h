@@ -46,10 +46,18 @@ public:
     // Loads the file and assigns it; false (picture unchanged) when it cannot
     // be loaded. An empty path clears the picture.
     bool LoadPictureFile(const std::string& path);
+    // Without a picture the image paints nothing, unless it is given a plain
+    // face: a button face with a raised (or, pressed, a sunken) edge over its
+    // whole rectangle, so a picture button whose picture is missing can still
+    // be seen and aimed at. A picture assigned later is drawn instead.
+    enum class Face { None, Raised, Pressed };
+    Face PlainFace() const { return plainFace_; }
+    void SetPlainFace(Face f);
 protected:
     void Paint(HDC dc) override;
 private:
     Picture picture_;
+    Face plainFace_ = Face::None;
 };
 
 // Windowless container with an etched border and a caption. Controls

@@ -6,7 +6,9 @@
 #include "mainwindow/UserForm.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/RecipeReader.h"
+#include "recipes/Problems.h"
 #include "services/Program.h"
+#include "skins/ButtonSkin.h"
 #include "skins/ButtonStates.h"
 #include "skins/Settings.h"
 #include "skins/SkinApply.h"
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,6 +31,18 @@ constexpr int kNoSkinExitCode = 1;
 // Runs one step: a step that fails (throws) is skipped and the caller
 // goes on with the next, as an event handler's failure is.
 constexpr auto Step = &forms::RaiseEvent;
+
+// One box at start for every picture of the skin that did not load: the
+// buttons among them are drawn plain, the rest are left out.
+void SayUnloadedPictures(const std::vector<std::string>& names)
+{
+    if (names.empty()) return;
+    std::string list;
+    for (const std::string& name : names) list += "\r\n    " + name;
+    forms::MsgBox("These pictures of the skin could not be loaded:" + list +
+                      "\r\n\r\nButtons without their picture are drawn plain.",
+                  forms::vbOKOnly | forms::vbExclamation, mOptimize::kProblemReportTitle);
+}
 
 }  // namespace
 
@@ -64,6 +79,7 @@ void GUI::Form_Load()
         return;
     }
     Step([&] { mSkinCustomize::ApplySkin(*this, *this, skinFile, skinFolder); });
+    Step([] { SayUnloadedPictures(mSkinCustomize::UnloadedPictures()); });
     Step([&] { WebSiteAddress = mSettings::GetSettingValue(mSettings::kSetupSection, mSettings::kWebSiteKey); });
     Step([&] { TitleLabel.SetCaption(TitleLabel.Caption() + VersionSuffix(pnt::AppMajor(), pnt::AppMinor())); });
     Step([this] { mSkinCustomize::RegisterSkinEditor([this] { GameList_Click(); }, [] { RequestActivationRefresh(); }); });

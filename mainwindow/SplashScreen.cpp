@@ -85,7 +85,9 @@ bool SplashScreen::ApplySkinPicture()
     const std::string picture = Profile().GetIniStringValue(skinFile, "SPLASHSCREEN", "Picture");
     const std::string style = Profile().GetIniStringValue(skinFile, "SPLASHSCREEN", "WindowStyle");
     if (picture.empty()) return false;
-    // A picture that cannot be loaded leaves the built-in look, unshaped.
+    // A picture that cannot be loaded, or whose name reaches outside the
+    // skin, leaves the built-in look, unshaped.
+    if (!mSkinCustomize::IsPlainSkinName(picture)) return false;
     std::optional<forms::Picture> loaded = forms::LoadPicture(mSkinCustomize::SkinFilePath(skinFolder, picture));
     if (!loaded || loaded->IsEmpty()) return false;
     NameLabel.SetVisible(false);

@@ -1,8 +1,12 @@
 #include "skins/ButtonSkin.h"
 
-#include "services/FileSystem.h"
 #include "services/Shared.h"
 #include "services/Text.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
 
 namespace mSkinCustomize {
 
@@ -10,9 +14,46 @@ std::array<ButtonSkin, kSkinButtonCount> ButtonSkins;
 
 namespace {
 
+std::vector<std::string> g_unloadedPictures;
+
+// The bare name of a path, as the user knows it from the skin file.
+std::string BareName(const std::string& path)
+{
+    const size_t at = path.find_last_of("\\/");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+// A cursor file as loaded for the buttons: every button names the same one,
+// and the file is read again only when its size or time changes.
+struct LoadedCursor {
+    forms::Cursor cursor;
+    FILETIME written{};
+    DWORD size = 0;
+};
+
+std::optional<forms::Cursor> SharedCursor(const std::string& path)
+{
+    static std::map<std::string, LoadedCursor> loaded;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    const std::string key = pnt::LowerAscii(path);
+    auto it = loaded.find(key);
+    if (it != loaded.end() && CompareFileTime(&it->second.written, &data.ftLastWriteTime) == 0 &&
+        it->second.size == data.nFileSizeLow)
+        return it->second.cursor;
+    std::optional<forms::Cursor> cursor = forms::LoadCursorFile(path);
+    if (!cursor) {
+        loaded.erase(key);
+        return std::nullopt;
+    }
+    loaded[key] = LoadedCursor{*cursor, data.ftLastWriteTime, data.nFileSizeLow};
+    return cursor;
+}
+
 // The caption moves this far right and down while its button is pressed.
 constexpr std::int32_t kPressedCaptionShift = 10;
-constexpr int kCustomMousePointer = 99;
 
 // A picture file as a picture; nullopt also for an empty path, which would
 // otherwise clear the picture instead of failing.
@@ -30,7 +71,35 @@ std::optional<std::int32_t> CentringOffset(double inner, double outer)
     return static_cast<std::int32_t>(RoundHalfEven(outer / 2 - inner / 2));
 }
 
+// The picture at path: the one already loaded from it, or a fresh load.
+std::optional<forms::Picture> ButtonPicture(const forms::Picture& loaded, const std::string& path)
+{
+    if (!loaded.IsEmpty() && loaded.SourcePath() == path) return loaded;
+    return LoadButtonPicture(path);
+}
+
 }  // namespace
+
+std::string SkinOwnFilePath(const std::string& szSkinFolder, const std::string& sFileName)
+{
+    if (IsPlainSkinName(sFileName)) return SkinFilePath(szSkinFolder, sFileName);
+    NoteUnloadedPicture(sFileName);
+    return SkinFilePath(szSkinFolder, "");
+}
+
+const std::vector<std::string>& UnloadedPictures() { return g_unloadedPictures; }
+
+void ClearUnloadedPictures() { g_unloadedPictures.clear(); }
+
+void NoteUnloadedPicture(const std::string& sName)
+{
+    if (sName.empty()) return;
+    const std::string lower = pnt::LowerAscii(sName);
+    if (std::any_of(g_unloadedPictures.begin(), g_unloadedPictures.end(),
+                    [&](const std::string& n) { return pnt::LowerAscii(n) == lower; }))
+        return;
+    g_unloadedPictures.push_back(sName);
+}
 
 ButtonSkin* FindButtonSkin(int iIndex)
 {
@@ -58,9 +127,9 @@ bool ReadButtonSkin(const std::string& szSkinFile, const std::string& szSkinFold
     rec->FontStyle = text("FontStyle");
     colour("FontUpColor", rec->FontUpColor);
     number("Left", rec->Left);
-    rec->MouseCursor = SkinFilePath(szSkinFolder, text("MouseCursor"));
-    rec->PictureDn = SkinFilePath(szSkinFolder, text("PictureDn"));
-    rec->PictureUp = SkinFilePath(szSkinFolder, text("PictureUp"));
+    rec->MouseCursor = SkinOwnFilePath(szSkinFolder, text("MouseCursor"));
+    rec->PictureDn = SkinOwnFilePath(szSkinFolder, text("PictureDn"));
+    rec->PictureUp = SkinOwnFilePath(szSkinFolder, text("PictureUp"));
     number("Top", rec->Top);
     number("Visible", rec->Visible);
     return true;
@@ -68,11 +137,29 @@ bool ReadButtonSkin(const std::string& szSkinFile, const std::string& szSkinFold
 
 bool ApplyButtonSkin(forms::Image& image, forms::Label& label, std::int16_t iIndex)
 {
-    const ButtonSkin* rec = FindButtonSkin(iIndex);
+    ButtonSkin* rec = FindButtonSkin(iIndex);
     if (!rec) return false;
     const std::optional<forms::Picture> up = LoadButtonPicture(rec->PictureUp);
-    if (!up) return false;
-    image.SetPicture(*up);
+    rec->LoadedUp = up ? *up : forms::Picture();
+    if (up) {
+        image.SetPlainFace(forms::Image::Face::None);
+        image.SetPicture(*up);
+    } else {
+        // Without its picture the button still shows where the skin puts it,
+        // at a size of its own rather than whatever it held before.
+        NoteUnloadedPicture(BareName(rec->PictureUp));
+        image.SetPicture(forms::Picture());
+        image.SetPlainFace(forms::Image::Face::Raised);
+        image.SetWidth(kPlainButtonWidth);
+        image.SetHeight(kPlainButtonHeight);
+    }
+    if (rec->PictureDn == rec->PictureUp) {
+        rec->LoadedDn = rec->LoadedUp;
+    } else {
+        const std::optional<forms::Picture> dn = LoadButtonPicture(rec->PictureDn);
+        rec->LoadedDn = dn ? *dn : forms::Picture();
+        if (!dn) NoteUnloadedPicture(BareName(rec->PictureDn));
+    }
     image.SetLeft(rec->Left);
     image.SetTop(rec->Top);
     image.SetVisible(rec->Visible != 0);
@@ -83,19 +170,18 @@ bool ApplyButtonSkin(forms::Image& image, forms::Label& label, std::int16_t iInd
     if (rec->FontSize > 0) label.SetFontSize(rec->FontSize * static_cast<double>(DpiScaleFactor));
     ApplyFontStyle(label, rec->FontStyle);
     label.SetForeColor(static_cast<forms::Color>(rec->FontUpColor));
-    if (pnt::LowerAscii(rec->MouseCursor).find(".cur") != std::string::npos &&
-        FileSystem::FileExists(rec->MouseCursor)) {
-        if (std::optional<forms::Cursor> cursor = forms::LoadCursorFile(rec->MouseCursor)) {
+    if (pnt::LowerAscii(rec->MouseCursor).find(".cur") != std::string::npos) {
+        if (std::optional<forms::Cursor> cursor = SharedCursor(rec->MouseCursor)) {
             image.SetMouseIcon(*cursor);
-            image.SetMousePointer(kCustomMousePointer);
+            image.SetMousePointer(forms::CustomPointer);
             label.SetMouseIcon(*cursor);
-            label.SetMousePointer(kCustomMousePointer);
+            label.SetMousePointer(forms::CustomPointer);
         }
     }
     CenterButtonLabel(image, label, iIndex);
     image.SetVisible(rec->Visible != 0);
     label.SetVisible(rec->Visible != 0);
-    return true;
+    return up.has_value();
 }
 
 bool CenterButtonLabel(forms::Image& image, forms::Label& label, std::int16_t iIndex)
@@ -127,7 +213,13 @@ bool ShowButtonLook(forms::Image& image, forms::Label& label, int iIndex, bool b
     label.SetForeColor(static_cast<forms::Color>(bPressed ? rec->FontDnColor : rec->FontUpColor));
     label.SetLeft(static_cast<double>(rec->Left) + rec->LabelOffsetX + shift);
     label.SetTop(static_cast<double>(rec->Top) + rec->LabelOffsetY + shift);
-    const std::optional<forms::Picture> picture = LoadButtonPicture(bPressed ? rec->PictureDn : rec->PictureUp);
+    if (image.GetPicture().IsEmpty() && image.PlainFace() != forms::Image::Face::None) {
+        image.SetPlainFace(bPressed ? forms::Image::Face::Pressed : forms::Image::Face::Raised);
+        image.Refresh();
+        return true;
+    }
+    const std::optional<forms::Picture> picture =
+        bPressed ? ButtonPicture(rec->LoadedDn, rec->PictureDn) : ButtonPicture(rec->LoadedUp, rec->PictureUp);
     if (!picture) return false;
     image.SetPicture(*picture);
     image.Refresh();

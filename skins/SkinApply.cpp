@@ -173,8 +173,10 @@ std::string ApplyFormSkin(SkinnedWindow& window, const std::string& szSkinFile, 
     Step([&] {
         picture = text("Picture");
         if (!picture.empty()) {
-            if (auto pic = forms::LoadPicture(SkinFilePath(szSkinFolder, picture)))
+            if (auto pic = forms::LoadPicture(SkinOwnFilePath(szSkinFolder, picture)))
                 window.BackGroundImage.SetPicture(*pic);
+            else
+                NoteUnloadedPicture(picture);
         }
     });
     BackgroundPictureFile = picture;
@@ -219,7 +221,8 @@ void ApplyControlSkin(SkinnedWindow& window, forms::Control& control, const std:
         if (!image) return;
         Step([&] {
             const std::string picture = text("Picture");
-            if (!picture.empty()) image->LoadPictureFile(SkinFilePath(szSkinFolder, picture));
+            if (!picture.empty() && !image->LoadPictureFile(SkinOwnFilePath(szSkinFolder, picture)))
+                NoteUnloadedPicture(picture);
         });
         Step([&] { image->SetLeft(Scaled(text("Left"))); });
         Step([&] { image->SetTop(Scaled(text("Top"))); });
@@ -244,6 +247,7 @@ void ApplySkin(SkinnedWindow& window, mOptimize::GameView& view, const std::stri
                const std::string& szSkinFolder)
 {
     NativeMessages = {""};
+    ClearUnloadedPictures();
     Step([&] { DpiScaleFactor = GetDpiScaleFactor(); });
     Step([&] { window.Hide(); });
     std::string style;

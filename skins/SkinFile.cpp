@@ -27,13 +27,6 @@ namespace {
 
 std::string ProgramFolder() { return pnt::AppPath() + "\\"; }
 
-// A skin name is one folder name inside SKINS: anything that could climb out
-// of it or name another drive is no skin at all.
-bool IsPlainFolderName(const std::string& name)
-{
-    return name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The whole text is one decimal number: sign, digits with an optional "."
@@ -61,11 +54,16 @@ bool IsDecimalNumber(const std::string& t)
 
 }  // namespace
 
+bool IsPlainSkinName(const std::string& name)
+{
+    return name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
+}
+
 bool GetCurrentSkinPaths(std::string& szSkinFile, std::string& szSkinFolder)
 {
     const std::string skinsFolder = ProgramFolder() + "SKINS\\";
     std::string skin = SkinPrivProfile().GetIniStringValue(ProgramFolder() + "PNT.ini", "SETUP", "Skin");
-    if (skin.empty() || !IsPlainFolderName(skin)) return false;
+    if (skin.empty() || !IsPlainSkinName(skin)) return false;
 
     if (!FileSystem::FileExists(skinsFolder + skin + "\\Skin.ini")) {
         // The first skin folder there is stands in for a missing one; the
