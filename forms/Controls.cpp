@@ -162,7 +162,8 @@ void Image::Paint(HDC dc)
     if (picture_.IsEmpty()) {
         if (plainFace_ == Face::None) return;
         RECT face = PixelRectInForm();
-        FillRect(dc, &face, GetSysColorBrush(COLOR_BTNFACE));
+        pnt::UniqueBrush fill(CreateSolidBrush(ResolveColor(backColor_)));
+        FillRect(dc, &face, fill.get());
         DrawEdge(dc, &face, plainFace_ == Face::Pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
         return;
     }

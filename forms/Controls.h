@@ -47,7 +47,7 @@ public:
     // be loaded. An empty path clears the picture.
     bool LoadPictureFile(const std::string& path);
     // Without a picture the image paints nothing, unless it is given a plain
-    // face: a button face with a raised (or, pressed, a sunken) edge over its
+    // face: its BackColor with a raised (or, pressed, a sunken) edge over its
     // whole rectangle, so a picture button whose picture is missing can still
     // be seen and aimed at. A picture assigned later is drawn instead.
     enum class Face { None, Raised, Pressed };

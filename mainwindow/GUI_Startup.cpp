@@ -79,9 +79,9 @@ void GUI::Form_Load()
         return;
     }
     Step([&] { mSkinCustomize::ApplySkin(*this, *this, skinFile, skinFolder); });
-    Step([] { SayUnloadedPictures(mSkinCustomize::UnloadedPictures()); });
     Step([&] { WebSiteAddress = mSettings::GetSettingValue(mSettings::kSetupSection, mSettings::kWebSiteKey); });
     Step([&] { TitleLabel.SetCaption(TitleLabel.Caption() + VersionSuffix(pnt::AppMajor(), pnt::AppMinor())); });
+    Step([] { SayUnloadedPictures(mSkinCustomize::UnloadedPictures()); });
     Step([this] { mSkinCustomize::RegisterSkinEditor([this] { GameList_Click(); }, [] { RequestActivationRefresh(); }); });
 }
 

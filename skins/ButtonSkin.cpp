@@ -71,6 +71,15 @@ std::optional<std::int32_t> CentringOffset(double inner, double outer)
     return static_cast<std::int32_t>(RoundHalfEven(outer / 2 - inner / 2));
 }
 
+// A plain face the caption shows on: dark under a light caption (a skin's
+// captions are made for its pictures), the system's button face otherwise.
+forms::Color PlainFaceColour(std::int32_t captionColour)
+{
+    const COLORREF c = forms::ResolveColor(static_cast<forms::Color>(captionColour));
+    const int light = GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114;
+    return light > 128 * 1000 ? static_cast<forms::Color>(RGB(64, 64, 64)) : forms::SystemColor(COLOR_BTNFACE);
+}
+
 // The picture at path: the one already loaded from it, or a fresh load.
 std::optional<forms::Picture> ButtonPicture(const forms::Picture& loaded, const std::string& path)
 {
@@ -149,6 +158,7 @@ bool ApplyButtonSkin(forms::Image& image, forms::Label& label, std::int16_t iInd
         // at a size of its own rather than whatever it held before.
         NoteUnloadedPicture(BareName(rec->PictureUp));
         image.SetPicture(forms::Picture());
+        image.SetBackColor(PlainFaceColour(rec->FontUpColor));
         image.SetPlainFace(forms::Image::Face::Raised);
         image.SetWidth(kPlainButtonWidth);
         image.SetHeight(kPlainButtonHeight);

@@ -71,7 +71,8 @@ bool ReadButtonSkin(const std::string& szSkinFile, const std::string& szSkinFold
 // position, visibility, caption, font, released colour, cursor, centring.
 // A released picture that cannot be loaded does not stop the others: the
 // image then has no picture and is drawn with a plain face of
-// kPlainButtonWidth x kPlainButtonHeight, so the caption shows and the
+// kPlainButtonWidth x kPlainButtonHeight (dark under a light caption colour,
+// the system's button face under a dark one), so the caption shows and the
 // button takes clicks at its own place; its name (or the pressed picture's,
 // when that one does not load) is noted with NoteUnloadedPicture. A cursor
 // file is loaded once for all the buttons that name it (again when it

@@ -264,6 +264,23 @@ TEST_F(ButtonSkinTest, APlainButtonIsPressedAsAFaceAndShowsNoPressedPicture)
     EXPECT_EQ(form_.Label.Left(), left);
 }
 
+TEST_F(ButtonSkinTest, APlainFaceContrastsWithTheCaptionsColour)
+{
+    struct Case {
+        std::int32_t caption;
+        forms::Color face;
+    };
+    for (const Case& c : {Case{0xF4EEE8, RGB(64, 64, 64)}, Case{0x00FF00, RGB(64, 64, 64)},
+                          Case{0x000000, forms::SystemColor(COLOR_BTNFACE)},
+                          Case{0x800000, forms::SystemColor(COLOR_BTNFACE)}}) {
+        ButtonSkin& b = Record(0);
+        b.PictureUp = folder_ + "missing.gif";
+        b.FontUpColor = c.caption;
+        EXPECT_FALSE(ApplyButtonSkin(form_.Image, form_.Label, 0));
+        EXPECT_EQ(form_.Image.BackColor(), c.face) << std::hex << c.caption;
+    }
+}
+
 TEST_F(ButtonSkinTest, AMissingPressedPictureIsNotedButTheButtonKeepsItsLook)
 {
     ClearUnloadedPictures();
