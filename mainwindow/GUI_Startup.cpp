@@ -8,6 +8,7 @@
 #include "recipes/RecipeReader.h"
 #include "recipes/Problems.h"
 #include "services/Program.h"
+#include "services/StartupTrace.h"
 #include "skins/ButtonSkin.h"
 #include "skins/ButtonStates.h"
 #include "skins/Settings.h"
@@ -65,7 +66,8 @@ void GUI::Form_Load()
         forms::EndProgram(0);
         return;
     }
-    Step([] { ConfirmForm().Load(); });
+    pnt::TraceStartup("main window loading");
+    // The Confirm dialog is loaded when Optimize first asks (AskConfirm).
     for (mOptimize::ButtonIndex i : {mOptimize::kOptimizeButton, mOptimize::kRestoreButton, mOptimize::kBrowseButton,
                                      mOptimize::kSearchButton})
         Step([&] { mSkinCustomize::SetButtonState(*this, i, mSkinCustomize::kButtonEnabled, false); });
@@ -81,6 +83,7 @@ void GUI::Form_Load()
     Step([&] { mSkinCustomize::ApplySkin(*this, *this, skinFile, skinFolder); });
     Step([&] { WebSiteAddress = mSettings::GetSettingValue(mSettings::kSetupSection, mSettings::kWebSiteKey); });
     Step([&] { TitleLabel.SetCaption(TitleLabel.Caption() + VersionSuffix(pnt::AppMajor(), pnt::AppMinor())); });
+    pnt::TraceStartup("main window loaded");
     Step([] { SayUnloadedPictures(mSkinCustomize::UnloadedPictures()); });
     Step([this] { mSkinCustomize::RegisterSkinEditor([this] { GameList_Click(); }, [] { RequestActivationRefresh(); }); });
 }

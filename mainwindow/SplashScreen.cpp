@@ -1,6 +1,7 @@
 #include "mainwindow/SplashScreen.h"
 
 #include "mainwindow/GUI.h"
+#include "services/StartupTrace.h"
 #include "skins/SkinApply.h"
 #include "skins/SkinFile.h"
 
@@ -111,7 +112,9 @@ void SplashScreen::Form_Load()
     Move(forms::ScreenWidth() / 2 - Width() / 2, forms::ScreenHeight() / 2 - Height() / 2);
     Show();
     Refresh();
+    pnt::TraceStartup("splash shown");
     forms::Form& main = mainWindow_();
+    pnt::TraceStartup("main window made");
     main.Load();
     if (forms::ProgramEnded()) return;
     Unload();

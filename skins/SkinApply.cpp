@@ -4,6 +4,7 @@
 #include "recipes/GameList.h"
 #include "recipes/GameRecipe.h"
 #include "services/Shared.h"
+#include "services/StartupTrace.h"
 #include "services/Text.h"
 #include "skins/ButtonSkin.h"
 #include "skins/ResolutionList.h"
@@ -267,7 +268,9 @@ void ApplySkin(SkinnedWindow& window, mOptimize::GameView& view, const std::stri
             SetRectWindowRegion(window, round);
         }
     });
+    pnt::TraceStartup("form skin applied");
     Step([&] { mResolutionList::FillResolutionList(window.ResListBox); });
+    pnt::TraceStartup("resolution list filled");
     Step([&] { LoadGameDetectionColours(szSkinFile); });
     // A copy: applying a control never adds or removes one, but the loop
     // must not depend on that.
@@ -297,8 +300,11 @@ void ApplySkin(SkinnedWindow& window, mOptimize::GameView& view, const std::stri
         window.GameList.ClearColumns();
         window.GameList.AddColumn("Game List", window.GameList.Width() - kGameColumnMargin);
     });
+    pnt::TraceStartup("control skins applied");
     Step([&] { mOptimize::FillGameList(view); });
+    pnt::TraceStartup("game list filled");
     Step([&] { window.Show(); });
+    pnt::TraceStartup("main window shown");
     Step([&] { window.GameList.SetFocus(); });
 }
 

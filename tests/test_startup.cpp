@@ -183,8 +183,10 @@ TEST(StartUp, TheMainWindowLoadsTheBundledSkinWithTheVersionInItsTitle)
     ASSERT_TRUE(gui.Load());
     EXPECT_EQ(gui.TitleLabel.Caption(), "Pantaro" + VersionSuffix(pnt::AppMajor(), pnt::AppMinor()));
     EXPECT_EQ(gui.WebSiteAddress, "https://pantaro.example.org/");
-    EXPECT_TRUE(ConfirmForm().IsLoaded());
-    EXPECT_FALSE(IsWindowVisible(ConfirmForm().hWnd()));
+    // The Confirm dialog waits until Optimize first asks for it, the common
+    // dialogs' library until a dialog is asked for.
+    EXPECT_FALSE(ConfirmForm().IsLoaded());
+    EXPECT_EQ(GetModuleHandleA("comdlg32.dll"), nullptr);
     EXPECT_TRUE(IsWindowVisible(gui.hWnd()));
     EXPECT_EQ(boxes.Count(), 0u);
     // Any close of the main window ends the program; the region is the
