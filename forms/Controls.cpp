@@ -370,6 +370,7 @@ CommandButton::CommandButton(Container& c, const std::string& name, int index)
 
 void CommandButton::CreateWindowFor(HWND formWnd)
 {
+    if (windowWhenShown_ && !IsShownInForm()) return;
     DWORD style = WS_TABSTOP | BS_PUSHBUTTON;
     if (!picture_.IsEmpty()) style |= BS_BITMAP;
     hwnd_ = MakeChild(*this, formWnd, "BUTTON", style, 0, caption_);
@@ -377,6 +378,12 @@ void CommandButton::CreateWindowFor(HWND formWnd)
     SubclassWindow();
     ApplyFont();
     ApplyImage(false);
+}
+
+void CommandButton::SetVisible(bool v)
+{
+    Control::SetVisible(v);
+    if (v && !hwnd_ && windowWhenShown_ && Parent().hWnd()) CreateWindowFor(Parent().hWnd());
 }
 
 void CommandButton::SetCaption(const std::string& s)

@@ -139,12 +139,19 @@ public:
     void SetDownPicture(const Picture& p);
     // Pushes the button from code: raises OnClick as a user's click does.
     void PerformClick();
+    // Design time, for a button placed on the form itself: hidden when its
+    // form loads, it gets its window only when it is first shown, so a button
+    // that is never shown costs no window at start. Its properties are kept
+    // meanwhile and given to the window when it is made.
+    void SetWindowWhenShown(bool b) { windowWhenShown_ = b; }
+    void SetVisible(bool v) override;
 protected:
     void CreateWindowFor(HWND formWnd) override;
     bool OnCommand(WORD code) override;
     bool HandleSubclassed(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 private:
     void ApplyImage(bool pressed);
+    bool windowWhenShown_ = false;
     std::string caption_;
     Picture picture_;
     Picture downPicture_;

@@ -103,6 +103,7 @@ GUI::GUI() : mSkinCustomize::SkinnedWindow("GUI")
         p.button->Move(p.left, p.top, 195, 195);
         p.button->SetVisible(false);
         p.button->SetEnabled(false);
+        p.button->SetWindowWhenShown(true);
     }
 }
 
