@@ -138,7 +138,11 @@ TEST_F(SplashTest, ShowsTheSkinPictureAtItsSizeInTheSectionsShape)
 
 TEST_F(SplashTest, KeepsItsBuiltInLookWithoutAPictureThatLoads)
 {
-    for (const char* lines : {"Picture=\r\nWindowStyle=elipse\r\n", "Picture=missing.gif\r\nWindowStyle=elipse\r\n"}) {
+    // A name that climbs out of the skin folder is refused even where it
+    // names a picture that exists (here the skin's own, reached from outside).
+    for (const char* lines : {"Picture=\r\nWindowStyle=elipse\r\n", "Picture=missing.gif\r\nWindowStyle=elipse\r\n",
+                              "Picture=..\\T\\splash.bmp\r\nWindowStyle=elipse\r\n",
+                              "Picture=/splash.bmp\r\nWindowStyle=elipse\r\n"}) {
         SCOPED_TRACE(lines);
         WriteSplashSection(lines);
         const Seen seen = RunSplash();
@@ -172,6 +176,37 @@ TEST(StartUp, WithoutAUsableSkinSaysSoAndEnds)
         EXPECT_NE(end.ExitCode(), 0);
         EXPECT_FALSE(GUIForm().IsLoaded());
     }
+}
+
+TEST(StartUp, PicturesOfTheSkinThatDoNotLoadAreNamedInOneBoxAndTheWindowShows)
+{
+    formstest::ScopedTempDir dir;
+    const std::string bundled = pnt::AppPath() + "\\SKINS\\Default\\";
+    const std::string skin = dir.Path() + "\\SKINS\\Default\\";
+    fstest::MakeFolder(dir.Path() + "\\SKINS");
+    fstest::MakeFolder(dir.Path() + "\\SKINS\\Default");
+    fstest::MakeFolder(dir.Path() + "\\MODS");
+    ASSERT_TRUE(CopyFileA((pnt::AppPath() + "\\PNT.ini").c_str(), (dir.Path() + "\\PNT.ini").c_str(), FALSE));
+    for (const char* name : {"Skin.ini", "logo.gif", "btn_optimize_up.gif", "btn_optimize_dn.gif", "pointer.cur"})
+        ASSERT_TRUE(CopyFileA((bundled + name).c_str(), (skin + name).c_str(), FALSE)) << name;
+    fstest::WriteBytes(skin + "btn_close_up.gif", "");  // zero bytes
+    formstest::ScopedAppPath appPath(dir.Path());
+    formstest::ScopedMessageBoxes boxes(forms::vbOK);
+    formstest::ScopedEndProgram end;
+    GUI& gui = GUIForm();
+    ASSERT_TRUE(gui.Load());
+    ASSERT_EQ(boxes.Count(), 1u);
+    const std::string& text = boxes.Last().Text;
+    for (const char* name : {"background.gif", "btn_restore_up.gif", "btn_close_up.gif", "btn_close_dn.gif"})
+        EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
+    for (const char* name : {"logo.gif", "btn_optimize_up.gif", "btn_optimize_dn.gif"})
+        EXPECT_EQ(text.find(name), std::string::npos) << name << " in " << text;
+    EXPECT_TRUE(IsWindowVisible(gui.hWnd()));
+    EXPECT_FALSE(gui.BtnImageBox(mOptimize::kOptimizeButton).GetPicture().IsEmpty());
+    EXPECT_EQ(gui.BtnImageBox(mOptimize::kCloseButton).PlainFace(), forms::Image::Face::Raised);
+    EXPECT_EQ(gui.BtnLabel(mOptimize::kCloseButton).Caption(), "Close");
+    gui.Unload();
+    EXPECT_TRUE(end.Ended());
 }
 
 TEST(StartUp, TheMainWindowLoadsTheBundledSkinWithTheVersionInItsTitle)
