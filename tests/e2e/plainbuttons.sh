@@ -112,7 +112,7 @@ face=$(pixel "$main" $((wx + btn_x + 5)) $((wy + btn_optimize + 5)))
 for b in optimize:$btn_optimize restore:$btn_restore howto:$btn_howto close:$btn_close; do
     name=${b%%:*} top=${b#*:}
     face_px=$(count_colour "$main" $((wx + btn_x + 2)) $((wy + top + 2)) $((face_w - 4)) $((face_h - 4)) "$face")
-    if [ "$face_px" -ge 2000 ]; then ok "$name: a plain face ($face_px pixels)"
+    if [ "$face" != "$back" ] && [ "$face_px" -ge 2000 ]; then ok "$name: a plain face ($face_px pixels)"
     else bad "$name: $face_px face pixels where its plain face belongs"; fi
     text_px=$(( 60 * 16 - $(count_colour "$main" $((wx + btn_x + 30)) $((wy + top + 8)) 60 16 "$face") ))
     if [ "$text_px" -ge 20 ]; then ok "$name: its caption on the face ($text_px pixels)"
