@@ -339,6 +339,7 @@ LRESULT CALLBACK Control::SubclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp,
     try {
         handled = self->HandleSubclassed(msg, wp, lp, result);
     } catch (...) {
+        detail::ReportEventFailure();
         handled = false;
     }
     return handled ? result : DefSubclassProc(wnd, msg, wp, lp);

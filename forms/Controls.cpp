@@ -305,6 +305,76 @@ void TextBox::SetText(const std::string& s)
     if (old != s) RaiseEvent(OnChange);
 }
 
+namespace {
+
+// The rows of line [begin, end) of text as a box of formatting width `width`
+// wraps it: after the last blank that fits, or after as many characters as
+// fit when no blank does. Each row is measured over a bounded window of
+// characters, so the work grows with the line's length.
+void AppendWrappedLine(std::string& out, const std::string& text, std::size_t begin, std::size_t end, HDC dc,
+                       int width, std::size_t window)
+{
+    std::size_t p = begin;
+    while (end - p > 0) {
+        const int n = static_cast<int>(std::min(end - p, window));
+        int fit = 0;
+        SIZE size{};
+        if (!GetTextExtentExPointA(dc, text.data() + p, n, width, &fit, nullptr, &size)) fit = n;
+        if (static_cast<std::size_t>(fit) >= end - p) break;
+        std::size_t cut = p + static_cast<std::size_t>(std::max(1, fit));
+        const std::size_t blank = text.find_last_of(" \t", cut - 1);
+        if (blank != std::string::npos && blank > p && blank < cut) cut = blank + 1;
+        out.append(text, p, cut - p);
+        out += "\r\n";
+        p = cut;
+    }
+    out.append(text, p, end - p);
+}
+
+}  // namespace
+
+void TextBox::SetTextWrapped(const std::string& s)
+{
+    RECT format{};
+    if (!hwnd_ || !multiLine_ || (scrollBars_ & 1)) {
+        SetText(s);
+        return;
+    }
+    SendMessageA(hwnd_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    const int width = format.right - format.left;
+    HDC dc = GetDC(hwnd_);
+    if (width <= 0 || !dc) {
+        if (dc) ReleaseDC(hwnd_, dc);
+        SetText(s);
+        return;
+    }
+    HGDIOBJ previous = nullptr;
+    if (HFONT font = reinterpret_cast<HFONT>(SendMessageA(hwnd_, WM_GETFONT, 0, 0))) previous = SelectObject(dc, font);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    // Enough characters for a row of the narrowest ones, with room to spare.
+    const std::size_t window = std::max<std::size_t>(256, 4 * static_cast<std::size_t>(width) /
+                                                               static_cast<std::size_t>(std::max(1L, tm.tmAveCharWidth)));
+    std::string out;
+    out.reserve(s.size() + s.size() / 16);
+    std::size_t begin = 0;
+    while (begin <= s.size()) {
+        std::size_t next = s.find('\n', begin);
+        std::size_t end = next == std::string::npos ? s.size() : next;
+        if (end > begin && s[end - 1] == '\r') --end;
+        if (end - begin > kLongLine)
+            AppendWrappedLine(out, s, begin, end, dc, width, window);
+        else
+            out.append(s, begin, end - begin);
+        if (next == std::string::npos) break;
+        out.append(s, end, next + 1 - end);  // the line's own break
+        begin = next + 1;
+    }
+    if (previous) SelectObject(dc, previous);
+    ReleaseDC(hwnd_, dc);
+    SetText(out);
+}
+
 void TextBox::SetLocked(bool l)
 {
     locked_ = l;

@@ -92,6 +92,15 @@ public:
     TextBox(Container& c, const std::string& name, int index = -1);
     std::string Text() const;
     void SetText(const std::string& s);
+    // For a multi-line box that shows a text (no horizontal scrolling): sets
+    // s with every line longer than kLongLine characters broken, at blanks
+    // where it can, into the rows the box would wrap it into. The box itself
+    // measures a line from its start again for each row it wraps, which on a
+    // line of a hundred thousand characters takes many seconds; rows that
+    // fit cost it one measure each. Shorter lines are left to the box, so
+    // they follow its width when it is resized.
+    void SetTextWrapped(const std::string& s);
+    static constexpr std::size_t kLongLine = 300;
     bool Locked() const { return locked_; }
     void SetLocked(bool l);
     // Design time (before the form loads).

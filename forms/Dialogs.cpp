@@ -41,24 +41,9 @@ BOOL CallCommonDialog(const char* function, Dialog* data)
 
 }  // namespace
 
-namespace {
+ProgramModalScope::ProgramModalScope(HWND keep) : disabled_(detail::DisableFormsExcept(keep)) {}
 
-// A box is modal to the whole program, as a modal form is: while it is up no
-// other form takes input, so no handler runs again underneath it. The system
-// disables the box's owner itself and enables it before the box goes, so the
-// owner is left to it and gets the activation back; the other forms are
-// enabled once the box has gone.
-class ProgramModalScope {
-public:
-    explicit ProgramModalScope(HWND owner) : disabled_(detail::DisableFormsExcept(owner)) {}
-    ~ProgramModalScope() { detail::EnableWindows(disabled_); }
-    ProgramModalScope(const ProgramModalScope&) = delete;
-    ProgramModalScope& operator=(const ProgramModalScope&) = delete;
-private:
-    std::vector<HWND> disabled_;
-};
-
-}  // namespace
+ProgramModalScope::~ProgramModalScope() { detail::EnableWindows(disabled_); }
 
 int MsgBox(const std::string& text, unsigned style, const std::string& title)
 {
@@ -104,6 +89,8 @@ bool CommonDialog::Finish(bool chosen)
 
 bool CommonDialog::ShowOpen()
 {
+    HWND owner = OwnerForDialog();
+    ProgramModalScope modal(owner);
     if (g_dialogHook) {
         CommonDialogHook hook = g_dialogHook;
         return Finish(hook(DialogKind::Open, *this));
@@ -119,7 +106,7 @@ bool CommonDialog::ShowOpen()
     lstrcpynA(file.data(), FileName.c_str(), static_cast<int>(file.size()));
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = OwnerForDialog();
+    ofn.hwndOwner = owner;
     ofn.lpstrFilter = Filter.empty() ? nullptr : filter.data();
     ofn.nFilterIndex = static_cast<DWORD>(FilterIndex);
     ofn.lpstrFile = file.data();
@@ -135,6 +122,8 @@ bool CommonDialog::ShowOpen()
 
 bool CommonDialog::ShowFont()
 {
+    HWND owner = OwnerForDialog();
+    ProgramModalScope modal(owner);
     if (g_dialogHook) {
         CommonDialogHook hook = g_dialogHook;
         return Finish(hook(DialogKind::Font, *this));
@@ -148,7 +137,7 @@ bool CommonDialog::ShowFont()
     lstrcpynA(lf.lfFaceName, FontName.c_str(), LF_FACESIZE);
     CHOOSEFONTA cf{};
     cf.lStructSize = sizeof(cf);
-    cf.hwndOwner = OwnerForDialog();
+    cf.hwndOwner = owner;
     cf.lpLogFont = &lf;
     cf.Flags = Flags | CF_INITTOLOGFONTSTRUCT;
     if (!(cf.Flags & (CF_SCREENFONTS | CF_PRINTERFONTS))) cf.Flags |= CF_SCREENFONTS;
@@ -162,6 +151,8 @@ bool CommonDialog::ShowFont()
 
 bool CommonDialog::ShowColor()
 {
+    HWND owner = OwnerForDialog();
+    ProgramModalScope modal(owner);
     if (g_dialogHook) {
         CommonDialogHook hook = g_dialogHook;
         return Finish(hook(DialogKind::Color, *this));
@@ -170,7 +161,7 @@ bool CommonDialog::ShowColor()
     static COLORREF custom[16] = {};
     CHOOSECOLORA cc{};
     cc.lStructSize = sizeof(cc);
-    cc.hwndOwner = OwnerForDialog();
+    cc.hwndOwner = owner;
     cc.rgbResult = ResolveColor(SelectedColor);
     cc.lpCustColors = custom;
     cc.Flags = Flags | CC_RGBINIT;

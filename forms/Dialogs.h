@@ -12,6 +12,26 @@
 namespace forms {
 
 // ---------------------------------------------------------------------------
+// Program-modal waits.
+
+// While it lives, no form of the program takes input except `keep`: a wait
+// that pumps messages (a box, a common dialog, the drive scanner) must not
+// let a handler run underneath it and change what the waiting code holds.
+// Message boxes and the common dialogs hold one themselves; the system
+// disables their owner itself and enables it before the box goes, so the
+// owner is passed as `keep` and gets the activation back. The other forms
+// are enabled when the scope ends, the ones it disabled only.
+class ProgramModalScope {
+public:
+    explicit ProgramModalScope(HWND keep);
+    ~ProgramModalScope();
+    ProgramModalScope(const ProgramModalScope&) = delete;
+    ProgramModalScope& operator=(const ProgramModalScope&) = delete;
+private:
+    std::vector<HWND> disabled_;
+};
+
+// ---------------------------------------------------------------------------
 // Message boxes.
 
 // Buttons, icons and options; add one of each group.
@@ -30,7 +50,7 @@ enum MsgBoxStyle : unsigned {
 enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
 
 // Shows a modal message box owned by the program's active window and answers
-// the button pressed. An empty title gives DefaultTitle() (Forms.h), the
+// the button pressed; the program's other forms take no input meanwhile. An empty title gives DefaultTitle() (Forms.h), the
 // program's title that the program sets at start.
 int MsgBox(const std::string& text, unsigned style = vbOKOnly, const std::string& title = "");
 
@@ -77,6 +97,8 @@ public:
     Color SelectedColor = 0;  // the Color property: in initial, out chosen (0x00BBGGRR)
 
     // Each answers false only when the user cancelled and CancelError is set.
+    // While a dialog is up no form of the program takes input (also while a
+    // hook answers it).
     bool ShowOpen();
     bool ShowFont();
     bool ShowColor();

@@ -334,6 +334,28 @@ void Form::Move(double left, double top, std::optional<double> width, std::optio
     ApplyGeometry();
 }
 
+void CentreOver(Form& window, const Form& over)
+{
+    RECT o{TwipsToPixelsX(over.Left()), TwipsToPixelsY(over.Top()),
+           TwipsToPixelsX(over.Left() + over.Width()), TwipsToPixelsY(over.Top() + over.Height())};
+    if (over.hWnd()) GetWindowRect(over.hWnd(), &o);
+    const int w = TwipsToPixelsX(window.Width());
+    const int h = TwipsToPixelsY(window.Height());
+    int x = o.left + (o.right - o.left - w) / 2;
+    int y = o.top + (o.bottom - o.top - h) / 2;
+
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    HMONITOR monitor = over.hWnd() ? MonitorFromWindow(over.hWnd(), MONITOR_DEFAULTTONEAREST)
+                                   : MonitorFromRect(&o, MONITOR_DEFAULTTONEAREST);
+    if (monitor && GetMonitorInfoA(monitor, &info)) {
+        const RECT& work = info.rcWork;
+        x = std::max(static_cast<int>(work.left), std::min(x, static_cast<int>(work.right) - w));
+        y = std::max(static_cast<int>(work.top), std::min(y, static_cast<int>(work.bottom) - h));
+    }
+    window.Move(x * TwipsPerPixelX(), y * TwipsPerPixelY());
+}
+
 namespace {
 // The frame around the client area for a window style, in pixels.
 RECT FrameFor(DWORD style, DWORD ex)
@@ -466,6 +488,7 @@ LRESULT CALLBACK Form::WndProc_(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     try {
         return self->HandleMessage(msg, wp, lp);
     } catch (...) {
+        detail::ReportEventFailure();
         return DefWindowProcA(wnd, msg, wp, lp);
     }
 }

@@ -14,8 +14,8 @@
 //   only the user's clicks and check-box toggles raise its events.
 // - CommandButton::SetValue(true) pushes the button: OnClick as a user's click.
 // - Events run on the one GUI thread from the form's window procedure; an
-//   exception thrown by a handler is caught there and never crosses into the
-//   system (RaiseEvent).
+//   exception thrown by a handler is caught there, told to the user, and never
+//   crosses into the system (RaiseEvent).
 //
 // Counting rules:
 // - List-view items are numbered from 1 (ListItems(1) is the first).
@@ -196,8 +196,16 @@ using KeyHandler = std::function<void(int KeyCode, int Shift)>;
 using DragDropHandler = std::function<void(Control& Source, double X, double Y)>;
 
 // Runs an event handler on the GUI thread; an exception it throws is caught
-// and dropped (a failing step ends the handler, nothing more).
+// there: the handler ends, and the user is told in one box (below).
 void RaiseEvent(const std::function<void()>& call) noexcept;
+
+// How an exception caught from a handler or a window procedure is told: the
+// reporter gets the exception's text ("there was not enough memory", "it
+// failed: <what>"). Without one, a box with the exclamation icon and the
+// default title says that the action was stopped, and why. While one report
+// is shown, later failures are not reported (a failing paint would stack
+// boxes); after the program's end, none are.
+void SetEventFailureReporter(std::function<void(const std::string& why)> reporter);
 
 // ---------------------------------------------------------------------------
 // Controls.
@@ -563,6 +571,13 @@ private:
     bool loadDone_ = false;
     bool shownOnce_ = false;
 };
+
+// Moves `window` so that it is centred over `over`, then into the work area
+// of the display that holds `over` (the nearest one when it lies on none):
+// on a desktop of several displays a window opened from the program stays on
+// the program's display. A window larger than that work area keeps its
+// top-left corner in it.
+void CentreOver(Form& window, const Form& over);
 
 // ---------------------------------------------------------------------------
 // The program.

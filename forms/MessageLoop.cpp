@@ -3,13 +3,17 @@
 // that keeps a handler's exception inside the toolkit.
 #include "forms/Forms.h"
 
+#include "forms/Dialogs.h"
 #include "forms/ToolkitInternal.h"
+#include "services/SystemError.h"
 
 namespace forms {
 
 namespace {
 std::function<void(int)> g_endHook;
 bool g_programEnded = false;
+std::function<void(const std::string&)> g_failureReporter;
+bool g_reportingFailure = false;
 }  // namespace
 
 namespace detail {
@@ -41,7 +45,32 @@ void EnableWindows(const std::vector<HWND>& windows)
         if (IsWindow(*it)) EnableWindow(*it, TRUE);
 }
 
+void ReportEventFailure() noexcept
+{
+    try {
+        const std::string why = pnt::CurrentExceptionText();
+        // One box at a time: a handler that fails again while the box is up
+        // (a paint, a timer) would stack boxes without end.
+        if (g_reportingFailure || g_programEnded) return;
+        struct Reporting {
+            Reporting() { g_reportingFailure = true; }
+            ~Reporting() { g_reportingFailure = false; }
+        } reporting;
+        if (g_failureReporter)
+            g_failureReporter(why);
+        else
+            MsgBox("The action was stopped before its end: " + why + ".", vbOKOnly | vbExclamation);
+    } catch (...) {
+        // Nothing is left to tell it with.
+    }
+}
+
 }  // namespace detail
+
+void SetEventFailureReporter(std::function<void(const std::string& why)> reporter)
+{
+    g_failureReporter = std::move(reporter);
+}
 
 void RaiseEvent(const std::function<void()>& call) noexcept
 {
@@ -51,7 +80,9 @@ void RaiseEvent(const std::function<void()>& call) noexcept
         std::function<void()> running = call;
         running();
     } catch (...) {
-        // A failing step ends the handler; the window procedure goes on.
+        // A failing step ends the handler, and the user is told; the window
+        // procedure goes on.
+        detail::ReportEventFailure();
     }
 }
 

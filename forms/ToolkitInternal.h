@@ -31,6 +31,9 @@ int MeasuredDpi();
 std::vector<Form*>& LoadedFormList();
 // Wakes a GetMessage wait so that a loop looks at its end condition again.
 void WakeMessageLoop();
+// Tells the user of the exception being handled (only inside a catch block),
+// as SetEventFailureReporter says.
+void ReportEventFailure() noexcept;
 
 // Nearest whole number, halves to even.
 inline long RoundEven(double v) { return std::lrint(v); }

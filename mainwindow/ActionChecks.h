@@ -5,6 +5,7 @@
 
 #include "recipes/GameRecipe.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,10 +23,22 @@ bool IsExeFilePath(const std::string& path);
 // ignored), so "mygame.exe" is not "game.exe".
 bool IsGameExecutablePath(const std::string& path, const std::string& exeName);
 
-// Whether an address may be handed to the browser: it starts with "http://",
-// "https://" or "www." (letter case ignored). Program paths and "file:"
-// addresses are not web pages.
-bool IsWebAddress(const std::string& address);
+// The longest address handed to the browser. Wine's shell builds the
+// handler's command line with the address in a buffer of 1,024 characters
+// and overruns it (crashing the calling program) from 984 characters with
+// its own browser's 40-character command; the margin leaves room for a
+// longer handler command.
+constexpr std::size_t kMaxWebAddressLength = 900;
+
+// The address to hand to the browser, or nothing when it is not one that is
+// safe to open: after blanks around it are trimmed and "http://" is put in
+// front of a "www." address, it starts with "http://" or "https://" (letter
+// case ignored; written in lower case), its host is made of letters, digits,
+// "-" and "." only, it holds nothing but the characters an address is
+// written with (no blank, "\", quote or control character), and it is at
+// most kMaxWebAddressLength characters long. Program paths, "file:" and
+// other schemes are not web pages.
+std::optional<std::string> WebAddressToOpen(const std::string& address);
 
 // Whether any backup of the game exists: a configuration file's backup (also
 // one whose file was deleted since) or a registry backup file. Restore is

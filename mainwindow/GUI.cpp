@@ -80,6 +80,7 @@ GUI::GUI() : mSkinCustomize::SkinnedWindow("GUI")
     GameList.OnMouseDown = [this](const forms::MouseEventArgs& e) { GameList_MouseDown(e); };
     GameList.OnMouseUp = [this](const forms::MouseEventArgs& e) { GameList_MouseUp(e); };
     ResListBox.OnClick = [this] { ResListBox_Click(); };
+    ResListBox.OnKeyUp = [this](int key, int shift) { ResListBox_KeyUp(key, shift); };
     // The skin editor's hidden corner, the drops of edit mode and the
     // ellipse-tuning buttons.
     BackGroundImage.OnMouseUp = [this](const forms::MouseEventArgs& e) {

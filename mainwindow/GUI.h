@@ -41,6 +41,9 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_MouseMove(const forms::MouseEventArgs& e) override;
+    // Any close of the main window: the skin editor's unsaved edits are
+    // asked about first, and its Cancel keeps the program running.
+    void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
     void Form_Unload(bool& Cancel) override;
     // [SETUP] VelkorPntWebSite, read once at load.
     std::string WebSiteAddress;
@@ -97,12 +100,22 @@ public:
     void GameList_MouseDown(const forms::MouseEventArgs& e);
     void GameList_MouseUp(const forms::MouseEventArgs& e);
     void ResListBox_Click();
+    // A key moves the selection too: a keyboard pick counts as a click.
+    void ResListBox_KeyUp(int KeyCode, int Shift);
     // Runs GameList_Click when the selected row is not the game that
     // CurrentGame holds, so that every action works on the game shown.
     void EnsureSelectedGameIsCurrent();
     bool SuppressHowToBox = false;
+    // The row (1-based) of the game of that name, 0 when it is not listed.
+    int RowOfGame(const std::string& name);
 
 private:
+    // Without a selected game no game is current, and the buttons that work
+    // on one are disabled until a game is selected again.
+    void ShowNoGameSelected();
+    // The game that was selected when a press in the game list began: the
+    // list view drops the selection on a press in its empty area.
+    std::string GameAtPress;
     // PathLbl = the current game's user location or game folder, cut to its
     // folder when it names a file.
     void ShowGameLocation();
@@ -134,7 +147,17 @@ private:
     // the selected game the current one (once, also when an action runs
     // inside another's refresh).
     bool BeginAction();
+    // True when a game is selected; otherwise says "Please select a game
+    // first" and answers false.
+    bool RequireSelectedGame();
+    // Selects the row of the game of that name again (after a wait that may
+    // have refilled the list); false when it is no longer listed.
+    bool SelectGameRow(const std::string& name);
     bool ensuringCurrent_ = false;
+    // Web Site's and the title's double-click: the settings file's address,
+    // when it is a web address (WebAddressToOpen), goes to the shell;
+    // anything else, or a shell that fails, gives the "URL Failed" box.
+    void OpenWebPage(const std::string& address);
 };
 
 // The last file picked in Browse's open-file dialog.
@@ -152,6 +175,3 @@ GUI& GUIForm();
 void RequestActivationRefresh();
 // Whether a refresh was asked for and not yet taken by an activation.
 bool ActivationRefreshRequested();
-// The title's version suffix: " v", the major number, ".", the minor number
-// with at least two digits (" v1.05").
-std::string VersionSuffix(int major, int minor);

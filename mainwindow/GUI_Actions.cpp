@@ -18,23 +18,24 @@
 #include "services/FileSystem.h"
 #include "services/Program.h"
 #include "services/Text.h"
-#include "services/cPrivateProfile.h"
 #include "services/mFunctions.h"
 
 std::string BrowsedExePath;
 
 namespace {
 
-constexpr const char* kErrorTitle = "PNT - Error Msg";
-
 // The scanner opens this far right of and below the main window's corner.
 constexpr double kScannerOffsetLeft = 300;
 constexpr double kScannerOffsetTop = 1500;
 
-void WriteUserLoc(const std::string& gameName, const std::string& exePath)
+// Stores the location the user found; false, after one box that names the
+// recipe file and the system error, when the recipe cannot take it.
+bool WriteUserLoc(const std::string& gameName, const std::string& exePath)
 {
-    cPrivateProfile profile;
-    profile.SetIniStringValue(mOptimize::RecipeFilePath(gameName), "GAMEINFO", "UserLoc", exePath);
+    const std::string why = mOptimize::WriteRecipeEntry(mOptimize::RecipeFilePath(gameName), "GAMEINFO", "UserLoc", exePath);
+    if (why.empty()) return true;
+    forms::MsgBox("The game's location was not stored:\r\n\r\n" + why, forms::vbOKOnly | forms::vbExclamation, pnt::kErrorTitle);
+    return false;
 }
 
 // The executable name of a recipe can only be looked for when it names one
@@ -42,13 +43,30 @@ void WriteUserLoc(const std::string& gameName, const std::string& exePath)
 bool RefuseUnusableExeName()
 {
     if (IsUsableExeName(mOptimize::CurrentGame.GameExe)) return false;
-    forms::MsgBox(mFunctions::GetMessageText(1), forms::vbOKOnly | forms::vbCritical, kErrorTitle);
+    forms::MsgBox(mFunctions::GetMessageText(1), forms::vbOKOnly | forms::vbCritical, pnt::kErrorTitle);
     return true;
 }
 
 }  // namespace
 
 bool GUI::IsSearching() { return ScannerForm().IsScanning(); }
+
+bool GUI::RequireSelectedGame()
+{
+    const forms::ListItem* item = GameList.SelectedItem();
+    if (item && !pnt::TrimBlanks(item->Text()).empty()) return true;
+    forms::MsgBox("Please select a game first", forms::vbOKOnly, pnt::kProgramTitle);
+    GameList.SetFocus();
+    return false;
+}
+
+bool GUI::SelectGameRow(const std::string& name)
+{
+    const int row = RowOfGame(name);
+    if (row == 0) return false;
+    if (GameList.SelectedIndex() != row) GameList.SetSelectedIndex(row);
+    return true;
+}
 
 bool GUI::BeginAction()
 {
@@ -63,7 +81,7 @@ bool GUI::BeginAction()
 
 void GUI::OptimizeSelectedGame()
 {
-    if (!BeginAction()) return;
+    if (!BeginAction() || !RequireSelectedGame()) return;
     using mOptimize::CurrentGame;
 
     const ChosenResolution chosen =
@@ -74,10 +92,12 @@ void GUI::OptimizeSelectedGame()
         return;
     }
 
-    if (AskConfirm(this)) {
+    // The dialog runs its own message loop: the game is kept by its name.
+    const std::string game = CurrentGame.GameName;
+    if (AskConfirm(this) && SelectGameRow(game)) {
         // The recipe as it is now, at the resolution selected now: it must
         // still be the one the dialog showed, and complete for it.
-        CurrentGame = mOptimize::ReadRecipe(CurrentGame.GameName);
+        CurrentGame = mOptimize::ReadRecipe(game);
         const ChosenResolution now =
             ChosenResolutionOf(SelectedResolution(), mOptimize::SelectedWidth, mOptimize::SelectedHeight);
         const OptimizeDecision start = CheckBeforeStart(CurrentGame, ConfirmForm().ShownWidth(),
@@ -93,42 +113,47 @@ void GUI::OptimizeSelectedGame()
 
 void GUI::RestoreOriginalFiles()
 {
-    if (!BeginAction()) return;
-    if (!GameList.SelectedItem() || mOptimize::CurrentGame.GameName.empty()) return;
+    if (!BeginAction() || !RequireSelectedGame()) return;
+    if (mOptimize::CurrentGame.GameName.empty()) return;
     // Asks, restores and refreshes the view (GameList_Click) itself.
     mOptimize::RestoreOriginalFiles(*this);
 }
 
 void GUI::SearchForGame()
 {
-    if (!BeginAction()) return;
-    forms::ListItem* item = GameList.SelectedItem();
-    if (!item) return;
+    if (!BeginAction() || !RequireSelectedGame()) return;
     if (RefuseUnusableExeName()) return;
+    // The scan pumps messages: the game is kept by its name, as a refill of
+    // the list meanwhile frees every row and may change the current game.
+    const std::string game = mOptimize::CurrentGame.GameName;
+    const std::string exe = mOptimize::CurrentGame.GameExe;
 
     std::string found;
     Scanner& scanner = ScannerForm();
     if (!scanner.IsLoaded() && !scanner.Load()) return;
     scanner.Move(Left() + kScannerOffsetLeft, Top() + kScannerOffsetTop);
-    scanner.SetCaption("Looking for " + item->Text());
+    scanner.SetCaption("Looking for " + game);
     scanner.Refresh();
-    scanner.Label1.SetCaption("Searching for: " + mOptimize::CurrentGame.GameExe);
+    scanner.Label1.SetCaption("Searching for: " + exe);
 
-    // The scanner is modeless so that it can be cancelled, but the main
-    // window takes no input meanwhile, as the owner of a modal dialog.
-    SetEnabled(false);
-    scanner.Show();
-    found = scanner.StartScan(pnt::TrimBlanks(mOptimize::CurrentGame.GameExe));
-    SetEnabled(true);
+    {
+        // The scanner is modeless so that it can be cancelled, but no other
+        // window of the program takes input meanwhile, as under a modal
+        // dialog. Enabled again before the scanner hides, so that the main
+        // window gets the activation back.
+        forms::ProgramModalScope modal(scanner.hWnd());
+        scanner.Show();
+        found = scanner.StartScan(pnt::TrimBlanks(exe));
+    }
     RequestActivationRefresh();
     scanner.Hide();
 
     if (!found.empty()) {
         // The full path of the executable, as Browse stores it; the recipe is
         // read again so that the status comes from the updated location.
+        if (!WriteUserLoc(game, found)) return;
         PathLbl.SetCaption(found);
-        WriteUserLoc(mOptimize::CurrentGame.GameName, found);
-        mOptimize::CurrentGame = mOptimize::ReadRecipe(item->Text());
+        if (SelectGameRow(game)) mOptimize::CurrentGame = mOptimize::ReadRecipe(game);
         GameList_Click();
         SetButtonEnabled(mOptimize::kSearchButton, false);
     } else {
@@ -140,8 +165,7 @@ void GUI::SearchForGame()
 
 void GUI::ViewRecipeFile()
 {
-    if (!BeginAction()) return;
-    if (GameList.Count() == 0) return;
+    if (!BeginAction() || !RequireSelectedGame()) return;
     const std::string file = mOptimize::RecipeFilePath(mOptimize::CurrentGame.GameName);
     if (FileSystem::FileExists(file)) {
         // The editor must be able to save the recipe.
@@ -156,19 +180,29 @@ void GUI::ViewRecipeFile()
 
 void GUI::ShowHowToInfo()
 {
-    if (!BeginAction()) return;
+    if (!BeginAction() || !RequireSelectedGame()) return;
     forms::ListItem* item = GameList.SelectedItem();
     ModInfoMode = item && item->ForeColor() == mOptimize::GHNWS_Color ? "Native" : "HowTo";
-    SuppressHowToBox = true;
+    // The window's own refresh on return shows a native game again, whose
+    // How-To box would repeat what the window showed: skipped that once.
+    // Another game's refresh would leave the flag for the next native game.
+    SuppressHowToBox = ModInfoMode == "Native";
     ShowModificationInfo(this);
 }
 
 void GUI::VisitWebSite()
 {
     if (!BeginAction()) return;
-    // Only a web address goes to the shell: a program path or a file address
-    // from the settings file would be started or opened as it is.
-    if (!IsWebAddress(WebSiteAddress) || !mFunctions::ShellOpen(pnt::TrimBlanks(WebSiteAddress), SW_SHOWNORMAL))
+    OpenWebPage(WebSiteAddress);
+}
+
+void GUI::OpenWebPage(const std::string& address)
+{
+    // Only a web address goes to the shell, and only as the check wrote it: a
+    // program path or a file address from the settings file would be started
+    // or opened as it is.
+    const std::optional<std::string> page = WebAddressToOpen(address);
+    if (!page || !mFunctions::ShellOpen(*page, SW_SHOWNORMAL))
         forms::MsgBox("Web Page not Opened", forms::vbOKOnly | forms::vbExclamation, "URL Failed");
 }
 
@@ -179,40 +213,46 @@ void GUI::BrowseForGameExe()
     dialog.CancelError = true;
     dialog.FileName.clear();
 
-    forms::ListItem* item = GameList.SelectedItem();
-    if (!item || pnt::TrimBlanks(item->Text()).empty()) {
-        forms::MsgBox("Please select a game first", forms::vbOKOnly, pnt::kProgramTitle);
-        GameList.SetFocus();
-        return;
-    }
-    const int row = GameList.SelectedIndex();
+    if (!RequireSelectedGame()) return;
     GameRecipe& game = mOptimize::CurrentGame;
 
     if (PathLbl.Caption().empty()) {
-        // No location yet: the user picks the executable.
+        // No location yet: the user picks the executable. The dialog pumps
+        // messages: the game is kept by its name and its row found again.
+        const std::string name = GameList.SelectedItem()->Text();
+        const std::string exe = game.GameExe;
         if (RefuseUnusableExeName() || !dialog.ShowOpen()) {
             GameList.SetFocus();
             return;
         }
         const std::string file = dialog.FileName;
         if (!IsExeFilePath(file)) {
-            forms::MsgBox(mFunctions::GetMessageText(3), forms::vbOKOnly | forms::vbCritical, kErrorTitle);
+            forms::MsgBox(mFunctions::GetMessageText(3), forms::vbOKOnly | forms::vbCritical, pnt::kErrorTitle);
             GameList.SetFocus();
             return;
         }
         BrowsedExePath = file;
-        if (!IsGameExecutablePath(file, game.GameExe)) {
-            forms::MsgBox(mFunctions::GetMessageText(2, item->Text()), forms::vbOKOnly | forms::vbCritical,
-                          kErrorTitle);
+        if (!IsGameExecutablePath(file, exe)) {
+            forms::MsgBox(mFunctions::GetMessageText(2, name), forms::vbOKOnly | forms::vbCritical, pnt::kErrorTitle);
             GameList.SetFocus();
             return;
         }
-        WriteUserLoc(game.GameName, file);
+        if (!WriteUserLoc(name, file)) {
+            GameList.SetFocus();
+            return;
+        }
         PathLbl.SetCaption(file);
-        game = mOptimize::ReadRecipe(item->Text());
-        mOptimize::UpdateGameStatus(*this, static_cast<std::int16_t>(row));
+        if (!SelectGameRow(name)) {
+            // No longer listed: the window shows what is selected now.
+            GameList_Click();
+            return;
+        }
+        game = mOptimize::ReadRecipe(name);
+        mOptimize::UpdateGameStatus(*this, static_cast<std::int16_t>(GameList.SelectedIndex()));
         return;
     }
+
+    const forms::ListItem* item = GameList.SelectedItem();
 
     // A location is shown: the buttons follow the configuration files and
     // the backups. Restore stays offered while any backup exists, also for a

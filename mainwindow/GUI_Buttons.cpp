@@ -4,6 +4,7 @@
 // looks and runs the released button's action, so a press and its release
 // always give one action of the pressed button.
 #include "mainwindow/GUI.h"
+#include "services/ScopedFlag.h"
 
 #include "forms/Dialogs.h"
 #include "forms/ListState.h"
@@ -18,8 +19,10 @@
 
 namespace {
 
-// [SETUP] key of PNT.ini with the maker's downloads page address.
+// [SETUP] key of PNT.ini with the maker's downloads page address, and the
+// program's own address for a settings file without it.
 constexpr const char* kDownloadsPageKey = "DownloadsPage";
+constexpr const char* kOwnDownloadsPage = "https://pantaro.example.org/pnt_downloads";
 
 bool IsButtonIndex(int index) { return index >= 0 && index < GUI::kButtonCount; }
 
@@ -31,18 +34,6 @@ std::int16_t DragCoordinate(double twips)
     return static_cast<std::int16_t>(std::clamp<long long>(v, std::numeric_limits<std::int16_t>::min(),
                                                            std::numeric_limits<std::int16_t>::max()));
 }
-
-// Clears a flag when the scope ends, whichever way the action left.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
 
 }  // namespace
 
@@ -104,7 +95,7 @@ void GUI::Timer1_Timer()
 void GUI::RunButtonAction(int index)
 {
     if (!IsButtonIndex(index) || ActionRunning) return;
-    FlagScope running(ActionRunning);
+    pnt::ScopedFlag running(ActionRunning);
     using namespace mOptimize;
     switch (static_cast<ButtonIndex>(index)) {
     case kOptimizeButton:
@@ -168,7 +159,8 @@ void GUI::DragHandle_MouseDown(const forms::MouseEventArgs& e)
     if (e.Button == forms::RightButton) {
         if (forms::MsgBox("Close the PNT App?", forms::vbYesNo | forms::vbQuestion, "Close PNT") == forms::vbYes) {
             CloseApp();
-            return;
+            // The skin editor's Cancel keeps the program running.
+            if (!IsLoaded()) return;
         }
         // The box took the mouse, so the release may never reach the handle:
         // end the drag here.
@@ -208,9 +200,6 @@ void GUI::TitleLabel_MouseUp(const forms::MouseEventArgs&) { EndDrag(); }
 
 void GUI::TitleLabel_DblClick()
 {
-    // No address set: the shell would open whatever "" means to it (the
-    // current folder), so this counts as a failure too.
     const std::string address = mSettings::GetSettingValue(mSettings::kSetupSection, kDownloadsPageKey);
-    if (address.empty() || !mFunctions::ShellOpen(address, SW_SHOWNORMAL))
-        forms::MsgBox("Web Page not Opened", forms::vbOKOnly | forms::vbExclamation, "URL Failed");
+    OpenWebPage(address.empty() ? kOwnDownloadsPage : address);
 }

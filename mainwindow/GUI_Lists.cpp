@@ -40,6 +40,11 @@ cPrivateProfile& GuiProfile()
     return profile;
 }
 
+// The native-support box shows this much of a how-to line: the system box
+// measures a wrapped line again for each of its rows, and a box taller than
+// the screen helps nobody. The How-To window shows every line whole.
+constexpr std::size_t kBoxLineLimit = 1000;
+
 constexpr int kKeyUp = 38;
 constexpr int kKeyDown = 40;
 
@@ -79,12 +84,33 @@ void GUI::ShowNativeSupportGame(std::int16_t i, const std::string& t)
         std::string text;
         for (const std::string& line : lines) {
             const std::string part = mSettings::EntryValue(line);
-            if (part.size() > 2) text += part + "\r\n";
+            if (part.size() <= 2) continue;
+            if (part.size() > kBoxLineLimit)
+                text.append(part, 0, kBoxLineLimit).append("...");
+            else
+                text += part;
+            text += "\r\n";
         }
         if (!TrimBlanks(text).empty())
             forms::MsgBox(text, forms::vbOKOnly | forms::vbMsgBoxSetForeground, "How To Information");
     }
     SuppressHowToBox = false;
+}
+
+int GUI::RowOfGame(const std::string& name)
+{
+    for (int i = 1; i <= GameList.Count(); ++i)
+        if (GameList.Item(i).Text() == name) return i;
+    return 0;
+}
+
+void GUI::ShowNoGameSelected()
+{
+    CurrentGame = GameRecipe();
+    mOptimize::SelectedGameName.clear();
+    using namespace mOptimize;
+    for (ButtonIndex b : {kOptimizeButton, kRestoreButton, kBrowseButton, kSearchButton, kViewButton, kHowToButton})
+        SetButtonState(*this, b, kButtonEnabled, false);
 }
 
 void GUI::GameList_Click()
@@ -93,7 +119,10 @@ void GUI::GameList_Click()
     forms::ListItem* item = GameList.SelectedItem();
     // Without a selected row every step would work on whichever game was read
     // last.
-    if (!item) return;
+    if (!item) {
+        ShowNoGameSelected();
+        return;
+    }
     const std::int16_t i = static_cast<std::int16_t>(item->Index());
     const std::string t = item->Text();
 
@@ -103,6 +132,8 @@ void GUI::GameList_Click()
     }
 
     if (!TrimBlanks(t).empty()) {
+        // Skipping the box is for the native game just shown in the window.
+        SuppressHowToBox = false;
         // A refresh of the game already shown (every activation runs one)
         // keeps the resolution the user picked.
         const bool sameGame = t == ResolutionListGame && ResListBox.SelectedItem();
@@ -214,13 +245,22 @@ void GUI::GameList_KeyUp(int KeyCode, int)
     EnsureSelectedGameIsCurrent();
 }
 
-void GUI::GameList_MouseDown(const forms::MouseEventArgs&) { GameList.SetToolTipText(""); }
+void GUI::GameList_MouseDown(const forms::MouseEventArgs&)
+{
+    GameList.SetToolTipText("");
+    // Raised before the list view handles the press.
+    const forms::ListItem* selected = GameList.SelectedItem();
+    GameAtPress = selected ? selected->Text() : std::string();
+}
 
 void GUI::GameList_MouseUp(const forms::MouseEventArgs& e)
 {
     if (e.Button != forms::RightButton) return;
+    // A press on a row selects it; one in the empty area selects nothing and
+    // keeps the game selected before it.
     const forms::ListItem* selected = GameList.SelectedItem();
-    const std::string previous = selected ? selected->Text() : std::string();
+    const std::string previous = selected ? selected->Text() : GameAtPress;
+    GameAtPress.clear();
 
     mOptimize::ShowAllGames = !mOptimize::ShowAllGames;
     mOptimize::FillGameList(*this);
@@ -232,13 +272,8 @@ void GUI::GameList_MouseUp(const forms::MouseEventArgs& e)
         EnsureSelectedGameIsCurrent();
         return;
     }
-    int row = 1;
-    for (int i = 1; i <= GameList.Count(); ++i) {
-        if (GameList.Item(i).Text() == previous) {
-            row = i;
-            break;
-        }
-    }
+    int row = previous.empty() ? 0 : RowOfGame(previous);
+    if (row == 0) row = 1;
     GameList.SetSelectedIndex(row);
     GameList.Item(row).EnsureVisible();
     GameList_Click();
@@ -261,14 +296,20 @@ void GUI::ResListBox_Click()
     if (const forms::ListItem* game = GameList.SelectedItem()) CurrentGame = mOptimize::ReadRecipe(game->Text());
 }
 
+void GUI::ResListBox_KeyUp(int, int)
+{
+    // Arrow, page and Home/End keys and type-ahead move the selection without
+    // a click; a key that moved nothing picks the same row again.
+    ResListBox_Click();
+}
+
 void GUI::EnsureSelectedGameIsCurrent()
 {
     const forms::ListItem* item = GameList.SelectedItem();
     if (!item) {
         // No game is shown, so no game is current: an action must not work on
         // the last recipe that happened to be read.
-        CurrentGame = GameRecipe();
-        mOptimize::SelectedGameName.clear();
+        ShowNoGameSelected();
         return;
     }
     if (CurrentGame.GameName != item->Text() || mOptimize::SelectedGameName != item->Text()) GameList_Click();

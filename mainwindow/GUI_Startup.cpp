@@ -6,7 +6,6 @@
 #include "mainwindow/UserForm.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/RecipeReader.h"
-#include "recipes/Problems.h"
 #include "services/Program.h"
 #include "services/StartupTrace.h"
 #include "skins/ButtonSkin.h"
@@ -17,7 +16,6 @@
 #include "skins/SkinEditorModule.h"
 #include "skins/SkinFile.h"
 
-#include <cstdio>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -42,7 +40,7 @@ void SayUnloadedPictures(const std::vector<std::string>& names)
     for (const std::string& name : names) list += "\r\n    " + name;
     forms::MsgBox("These pictures of the skin could not be loaded:" + list +
                       "\r\n\r\nButtons without their picture are drawn plain.",
-                  forms::vbOKOnly | forms::vbExclamation, mOptimize::kProblemReportTitle);
+                  forms::vbOKOnly | forms::vbExclamation, pnt::kErrorTitle);
 }
 
 }  // namespace
@@ -50,13 +48,6 @@ void SayUnloadedPictures(const std::vector<std::string>& names)
 void RequestActivationRefresh() { g_activationRefreshRequested = true; }
 
 bool ActivationRefreshRequested() { return g_activationRefreshRequested; }
-
-std::string VersionSuffix(int major, int minor)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), " v%d.%02d", major, minor);
-    return text;
-}
 
 void GUI::Form_Load()
 {
@@ -82,7 +73,6 @@ void GUI::Form_Load()
     }
     Step([&] { mSkinCustomize::ApplySkin(*this, *this, skinFile, skinFolder); });
     Step([&] { WebSiteAddress = mSettings::GetSettingValue(mSettings::kSetupSection, mSettings::kWebSiteKey); });
-    Step([&] { TitleLabel.SetCaption(TitleLabel.Caption() + VersionSuffix(pnt::AppMajor(), pnt::AppMinor())); });
     pnt::TraceStartup("main window loaded");
     Step([] { SayUnloadedPictures(mSkinCustomize::UnloadedPictures()); });
     Step([this] { mSkinCustomize::RegisterSkinEditor([this] { GameList_Click(); }, [] { RequestActivationRefresh(); }); });
@@ -113,6 +103,11 @@ void GUI::Form_Activate()
 }
 
 void GUI::Form_MouseMove(const forms::MouseEventArgs&) { SetFocus(); }
+
+void GUI::Form_QueryUnload(bool& Cancel, int)
+{
+    if (!mSkinCustomize::CloseSkinEditorForProgramEnd()) Cancel = true;
+}
 
 void GUI::Form_Unload(bool&)
 {

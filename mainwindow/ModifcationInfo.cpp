@@ -109,7 +109,7 @@ void ModifcationInfo::Form_Load()
     Text1.SetText("");
     if (auto content = BuildModificationInfo(ModInfoMode, mOptimize::CurrentGame, mSkinCustomize::NativeMessages)) {
         SetCaption(content->Caption);
-        Text1.SetText(content->Text);
+        Text1.SetTextWrapped(content->Text);
     }
 }
 
@@ -130,6 +130,14 @@ void ShowModificationInfo(forms::Form* owner)
     ModifcationInfo& window = ModifcationInfoForm();
     if (window.IsModalShowing()) return;
     if (window.IsLoaded()) window.Unload();
+    if (!window.Load()) return;
+    // Over the main window (Details opens from Confirm, which stands over
+    // it), on that window's display.
+    GUI& main = GUIForm();
+    if (main.IsLoaded())
+        forms::CentreOver(window, main);
+    else if (owner)
+        forms::CentreOver(window, *owner);
     // The main window re-reads the selected game when it is active again.
     RequestActivationRefresh();
     window.ShowModal(owner);

@@ -55,6 +55,7 @@ private:
 // The one information window, created (not loaded) on first use.
 ModifcationInfo& ModifcationInfoForm();
 
-// Loads the window afresh and shows it modally, owned by owner; unloads it
-// again when it is closed or hidden.
+// Loads the window afresh and shows it modally, owned by owner, centred over
+// the main window (over owner while the main window is not loaded) on that
+// window's display; unloads it again when it is closed or hidden.
 void ShowModificationInfo(forms::Form* owner);

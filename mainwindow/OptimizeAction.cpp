@@ -1,11 +1,10 @@
 #include "mainwindow/OptimizeAction.h"
+#include "services/Program.h"
 
 #include "recipes/Keywords.h"
 #include "forms/Dialogs.h"
 
 namespace {
-
-constexpr const char* kErrorTitle = "PNT - Error Msg";
 
 std::string Resolution(std::int16_t width, std::int16_t height)
 {
@@ -30,7 +29,7 @@ OptimizeDecision NoResolution()
     OptimizeDecision d;
     d.Check = OptimizeCheck::NoResolution;
     d.Text = "Please select a resolution for this game first.\r\nNothing was modified.";
-    d.Title = kErrorTitle;
+    d.Title = pnt::kErrorTitle;
     d.Style = forms::vbOKOnly | forms::vbExclamation;
     return d;
 }
@@ -43,7 +42,7 @@ OptimizeDecision ResolutionChanged(std::int16_t confirmedWidth, std::int16_t con
     d.Text = "The selected resolution changed from " + Resolution(confirmedWidth, confirmedHeight) + " to " +
              Resolution(width, height) + " after it was confirmed.\r\nNothing was modified; please press " +
              "Optimize again.";
-    d.Title = kErrorTitle;
+    d.Title = pnt::kErrorTitle;
     d.Style = forms::vbOKOnly | forms::vbExclamation;
     return d;
 }

@@ -1,4 +1,5 @@
 #include "mainwindow/Scanner.h"
+#include "services/ScopedFlag.h"
 
 #include "services/FileSystem.h"
 #include "services/Handles.h"
@@ -28,17 +29,6 @@ std::string WithBackslashes(std::string s)
         if (c == '/') c = '\\';
     return s;
 }
-
-// Clears a flag when the scope ends, whatever way it ends.
-class ScopedFlag {
-public:
-    explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~ScopedFlag() { flag_ = false; }
-    ScopedFlag(const ScopedFlag&) = delete;
-    ScopedFlag& operator=(const ScopedFlag&) = delete;
-private:
-    bool& flag_;
-};
 
 }  // namespace
 
@@ -129,7 +119,7 @@ std::string Scanner::StartScan(std::string szExeName)
 
     const std::vector<std::string> roots = roots_.empty() ? FixedDriveRoots() : roots_;
     if (!IsLoaded() && !Load()) return "";
-    ScopedFlag scanning(scanning_);
+    pnt::ScopedFlag scanning(scanning_);
     lastPump_ = GetTickCount() - kPumpIntervalMs;  // the first folder shows at once
     for (const std::string& root : roots) {
         if (found_ || cancelled_) break;

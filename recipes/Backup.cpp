@@ -1,5 +1,6 @@
 #include "recipes/Backup.h"
 
+#include "services/FileIdentity.h"
 #include "services/FileSystem.h"
 #include "services/Handles.h"
 #include "services/Text.h"
@@ -16,6 +17,12 @@ namespace {
 using pnt::TrimBlanks;
 
 using FileSystem::SameFileName;
+// Two paths of one file as the platform takes them ("a.cfg." is "a.cfg").
+using FileSystem::SameResolvedPath;
+
+// The attributes a backup carries over from its file.
+constexpr unsigned long kKeptAttributes = FileSystem::AttrReadOnly | FileSystem::AttrHidden | FileSystem::AttrSystem |
+                                          FileSystem::AttrArchive;
 
 // True when a file of path's folder other than path itself has the same
 // classic backup name. Those files share the first characters of path's
@@ -34,7 +41,7 @@ bool AnotherFileClaims(const std::string& path, const std::string& classic)
         const std::string other = found.cFileName;
         if (IsProgramOwnFileName(other)) continue;
         const std::string full = folder + other;
-        if (!SameFileName(full, path) && SameFileName(ClassicBackupPath(full), classic)) return true;
+        if (!SameResolvedPath(full, path) && SameResolvedPath(ClassicBackupPath(full), classic)) return true;
     } while (FindNextFileA(find.get(), &found));
     return false;
 }
@@ -44,8 +51,8 @@ bool OwnNameOfAnotherListed(const std::vector<CfgFileEntry>& files, const std::s
 {
     for (const CfgFileEntry& e : files) {
         const std::string other = TrimBlanks(e.Path);
-        if (other.empty() || SameFileName(other, path)) continue;
-        if (SameFileName(OwnBackupPath(other), name)) return true;
+        if (other.empty() || SameResolvedPath(other, path)) continue;
+        if (SameResolvedPath(OwnBackupPath(other), name)) return true;
     }
     return false;
 }
@@ -57,7 +64,7 @@ bool OwnNameOfExistingFile(const std::string& path, const std::string& name)
     static const std::string kTail = ".original";
     if (name.size() <= kTail.size() || !SameFileName(name.substr(name.size() - kTail.size()), kTail)) return false;
     const std::string owner = name.substr(0, name.size() - kTail.size());
-    return !SameFileName(owner, path) && FileSystem::FileExists(owner);
+    return !SameResolvedPath(owner, path) && FileSystem::FileExists(owner);
 }
 
 } // namespace
@@ -69,13 +76,7 @@ bool IsProgramOwnFileName(const std::string& name)
     if (upper.size() >= tail.size() && upper.compare(upper.size() - tail.size(), tail.size(), tail) == 0)
         return true;
     if (upper == "MOD_CFG.TMP") return true;
-    if (upper.size() < 8 || upper.size() > 11 || upper.compare(0, 3, "PNT") != 0 ||
-        upper.compare(upper.size() - 4, 4, ".TMP") != 0)
-        return false;
-    for (std::size_t i = 3; i < upper.size() - 4; ++i) {
-        if (!std::isxdigit(static_cast<unsigned char>(upper[i]))) return false;
-    }
-    return true;
+    return FileSystem::IsTempFileName(name);
 }
 
 std::string ClassicBackupPath(const std::string& path)
@@ -103,7 +104,7 @@ std::string CfgBackupPath(const std::vector<CfgFileEntry>& files, std::size_t in
         if (other.empty()) continue;
         // One file listed twice keeps one backup: a second backup would be
         // taken after the first rewrite and restore the modified file.
-        if (SameFileName(other, path)) return CfgBackupPath(files, i);
+        if (SameResolvedPath(other, path)) return CfgBackupPath(files, i);
     }
     const std::string own = OwnBackupPath(path);
     if (FileSystem::FileExists(own)) return own;
@@ -114,7 +115,7 @@ std::string CfgBackupPath(const std::vector<CfgFileEntry>& files, std::size_t in
     for (std::size_t i = 0; i < index; ++i) {
         if (TrimBlanks(files[i].Path).empty()) continue;
         // An earlier file with a backup of its own does not hold the classic name.
-        if (SameFileName(ClassicBackupPath(files[i].Path), classic) && !FileSystem::FileExists(OwnBackupPath(files[i].Path)))
+        if (SameResolvedPath(ClassicBackupPath(files[i].Path), classic) && !FileSystem::FileExists(OwnBackupPath(files[i].Path)))
             return own;
     }
     return classic;
@@ -124,7 +125,7 @@ std::string CfgBackupPath(const std::vector<CfgFileEntry>& files, const std::str
 {
     const std::string wanted = TrimBlanks(path);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!wanted.empty() && SameFileName(TrimBlanks(files[i].Path), wanted))
+        if (!wanted.empty() && SameResolvedPath(TrimBlanks(files[i].Path), wanted))
             return CfgBackupPath(files, i);
     }
     const std::string own = OwnBackupPath(path);
@@ -149,30 +150,29 @@ std::string SharedBackupClaimant(const std::vector<CfgFileEntry>& files, std::si
     }
     for (const CfgFileEntry& e : files) {
         const std::string other = TrimBlanks(e.Path);
-        if (other.empty() || SameFileName(other, path)) continue;
+        if (other.empty() || SameResolvedPath(other, path)) continue;
         // A file whose classic name this is and that has no backup of its
         // own may be the one it was made for: list order cannot tell.
-        if (SameFileName(ClassicBackupPath(other), backup) && !FileSystem::FileExists(OwnBackupPath(other)))
+        if (SameResolvedPath(ClassicBackupPath(other), backup) && !FileSystem::FileExists(OwnBackupPath(other)))
             return other;
     }
     return std::string();
 }
 
-bool MakeCfgBackup(const std::string& source, const std::string& backup, const FileSystem::Digest& expected,
-                   BackupError* error)
+bool MakeCheckedBackup(const std::string& backup, const BackupStep& fill, const BackupStep& check, BackupError* error)
 {
-    auto fail = [&](DWORD code, const char* what) {
-        if (error) {
-            error->code = code;
-            error->what = what;
-        }
+    BackupError failure;
+    auto fail = [&] {
+        if (error) *error = failure;
         return false;
     };
     // A name of our own beside the backup, so the final move is a rename in
     // one folder and never lands on a game's file.
     FileSystem::FlushedFileWriter reserved(FileSystem::FlushedFileWriter::NewIn{FileSystem::FolderOf(backup)});
-    if (!reserved.IsOpen() || !reserved.Finish())
-        return fail(reserved.Error(), "a temporary file for it could not be created");
+    if (!reserved.IsOpen() || !reserved.Finish()) {
+        failure = {reserved.Error(), "a temporary file for it could not be created"};
+        return fail();
+    }
     const std::string temp = reserved.Path();
     struct RemoveUnlessMoved {
         const std::string& path;
@@ -185,23 +185,104 @@ bool MakeCfgBackup(const std::string& source, const std::string& backup, const F
         }
     } cleanup{temp};
 
-    SetLastError(0);
-    if (!CopyFileA(source.c_str(), temp.c_str(), FALSE)) return fail(GetLastError(), "the copy failed");
-    // The copy carries the file's attributes; a read-only copy could not be
-    // flushed, and the restore clears them anyway.
-    SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (const DWORD code = FileSystem::FlushFileToDisk(temp)) return fail(code, "the copy could not be flushed to disk");
-    const std::optional<FileSystem::Digest> copied = FileSystem::DigestOfFile(temp);
-    if (!copied) return fail(GetLastError(), "the copy could not be read back");
-    if (*copied != expected) return fail(0, "the copy differs from the file (it changed while it was copied)");
-    if (const DWORD code = FileSystem::MoveToNewName(temp, backup)) return fail(code, "the copy could not be renamed");
+    if (!fill(temp, failure)) return fail();
+    if (const DWORD code = FileSystem::FlushFileToDisk(temp)) {
+        failure = {code, "the copy could not be flushed to disk"};
+        return fail();
+    }
+    if (!check(temp, failure)) return fail();
+    if (const DWORD code = FileSystem::MoveToNewName(temp, backup)) {
+        failure = {code, "the copy could not be renamed"};
+        return fail();
+    }
     cleanup.moved = true;
     if (error) *error = BackupError{};
     return true;
 }
 
+bool MakeCfgBackup(const std::string& source, const std::string& backup, const FileSystem::Digest& expected,
+                   BackupError* error)
+{
+    const std::optional<unsigned long> attributes = FileSystem::GetAttributes(source);
+    auto copy = [&](const std::string& temp, BackupError& failure) {
+        SetLastError(0);
+        if (!CopyFileA(source.c_str(), temp.c_str(), FALSE)) {
+            failure = {GetLastError(), "the copy failed"};
+            return false;
+        }
+        // The copy carries the file's attributes; a read-only copy could not
+        // be flushed, so they go back on only once it is checked.
+        SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+        return true;
+    };
+    auto same = [&](const std::string& temp, BackupError& failure) {
+        const std::optional<FileSystem::Digest> copied = FileSystem::DigestOfFile(temp);
+        if (!copied) {
+            failure = {GetLastError(), "the copy could not be read back"};
+            return false;
+        }
+        if (*copied != expected) {
+            failure = {0, "the copy differs from the file (it changed while it was copied)"};
+            return false;
+        }
+        // The backup keeps the attributes the file had before the optimize,
+        // so the restore gives them back (a player's read-only file, a
+        // hidden one).
+        if (attributes) FileSystem::SetAttributes(temp, *attributes & kKeptAttributes);
+        return true;
+    };
+    return MakeCheckedBackup(backup, copy, same, error);
+}
+
+std::vector<std::size_t> FirstListings(const std::vector<CfgFileEntry>& files)
+{
+    // Each path resolved and each file's identity asked once: a wildcard
+    // entry can list many files.
+    std::vector<std::string> resolved(files.size());
+    std::vector<std::optional<FileSystem::FileIdentity>> identity(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string path = TrimBlanks(files[i].Path);
+        if (path.empty()) continue;
+        resolved[i] = FileSystem::ResolvedPath(path);
+        identity[i] = FileSystem::IdentityOf(path);
+    }
+    std::vector<std::size_t> first(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        first[i] = i;
+        if (resolved[i].empty()) continue;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (first[j] != j || resolved[j].empty()) continue;
+            if (SameFileName(resolved[j], resolved[i]) || (identity[i] && identity[j] && *identity[i] == *identity[j])) {
+                first[i] = j;
+                break;
+            }
+        }
+    }
+    return first;
+}
+
 namespace {
 constexpr char kCreatedTag[] = "Pantaro created this file";
+constexpr std::uint64_t kCreatedRecordLimit = 4096;
+}
+
+std::vector<std::string> RemoveLeftoverTempFiles(const std::vector<CfgFileEntry>& files, const std::string& gameFolder)
+{
+    std::vector<std::string> folders;
+    auto add = [&](const std::string& folder) {
+        if (folder.empty()) return;
+        for (const std::string& f : folders)
+            if (SameFileName(f, folder)) return;
+        folders.push_back(folder);
+    };
+    if (!gameFolder.empty()) add(gameFolder.back() == '\\' ? gameFolder : gameFolder + "\\");
+    for (const CfgFileEntry& e : files) add(FileSystem::FolderOf(TrimBlanks(e.Path)));
+    std::vector<std::string> removed;
+    for (const std::string& folder : folders) {
+        std::vector<std::string> some = FileSystem::RemoveLeftoverTempFiles(folder);
+        removed.insert(removed.end(), some.begin(), some.end());
+    }
+    return removed;
 }
 
 std::string CreatedRecordPath(const std::string& path)
@@ -224,8 +305,9 @@ std::optional<CreatedRecord> ReadCreatedRecord(const std::string& path)
 {
     const std::string recordPath = CreatedRecordPath(path);
     if (recordPath.empty() || !FileSystem::FileExists(recordPath)) return std::nullopt;
-    const std::optional<std::string> text = FileSystem::ReadFileBytes(recordPath);
-    if (!text || text->size() > 4096 || text->compare(0, sizeof kCreatedTag - 1, kCreatedTag) != 0) return std::nullopt;
+    // A record is a few lines: a larger file of that name is none, and is not read.
+    const std::optional<std::string> text = FileSystem::ReadFileBytes(recordPath, false, kCreatedRecordLimit);
+    if (!text || text->compare(0, sizeof kCreatedTag - 1, kCreatedTag) != 0) return std::nullopt;
     auto field = [&](const char* name, std::uint64_t& out) {
         const size_t at = text->find(name);
         if (at == std::string::npos) return false;
@@ -256,7 +338,7 @@ std::string NewCfgBackupPath(const std::vector<CfgFileEntry>& files, std::size_t
     const std::string found = CfgBackupPath(files, index);
     if (found.empty() || FileSystem::FileExists(found)) return found;
     const std::string classic = ClassicBackupPath(files[index].Path);
-    if (!SameFileName(found, classic)) return found;
+    if (!SameResolvedPath(found, classic)) return found;
     const std::string path = TrimBlanks(files[index].Path);
     if (AnotherFileClaims(path, classic) || OwnNameOfExistingFile(path, classic)) return OwnBackupPath(path);
     return classic;

@@ -27,14 +27,16 @@
 // - An existing classic backup that two listed files claim, neither with a
 //   backup of its own, cannot be told apart: both files are refused by
 //   optimize and restore (SharedBackupClaimant), and the user is told.
-// The same file listed twice (same path, any letter case) gets the same
-// backup as its first listing: it is one file.
+// The same file listed twice (same path as the platform resolves it, any
+// letter case: "a.cfg", "a.cfg." and ".\a.cfg" are one) gets the same backup
+// as its first listing: it is one file.
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,14 +81,25 @@ std::string SharedBackupClaimant(const std::vector<CfgFileEntry>& files, std::si
 // Makes the backup of source at backup, complete before it counts: the copy
 // goes to a new file of a unique name in the backup's folder, is flushed to
 // disk and checked against expected (the bytes the method will work from),
-// and only then takes the backup's name (never replacing a file there). On
-// failure nothing is left behind, the answer is false and error says why.
+// and only then takes the backup's name (never replacing a file there). The
+// backup carries the file's read-only, hidden, system and archive bits, which
+// the restore gives back to it. On failure nothing is left behind, the
+// answer is false and error says why.
 struct BackupError {
     DWORD code = 0;
     std::string what;
 };
 bool MakeCfgBackup(const std::string& source, const std::string& backup, const FileSystem::Digest& expected,
                    BackupError* error);
+
+// The steps every backup file shares (MakeCfgBackup, the registry exports):
+// fill writes the content into a new, empty file of a unique name in the
+// backup's folder (tempPath), the file is flushed to disk, check inspects
+// it, and only then it takes the backup's name, never replacing a file
+// there. fill and check answer false with the error set to stop. On failure
+// nothing is left behind, the answer is false and error says why.
+using BackupStep = std::function<bool(const std::string& tempPath, BackupError& error)>;
+bool MakeCheckedBackup(const std::string& backup, const BackupStep& fill, const BackupStep& check, BackupError* error);
 
 // The record of a configuration file that the optimize created (it did not
 // exist): beside the file, named after it, holding the size and digest of
@@ -102,6 +115,17 @@ struct CreatedRecord {
 std::optional<CreatedRecord> ReadCreatedRecord(const std::string& path);
 // True when the file's content is the recorded one.
 bool MatchesCreatedRecord(const std::string& path, const CreatedRecord& record);
+
+// For each entry of files, the index of the first entry that names the same
+// file: its full path as the platform resolves it (FileSystem::ResolvedPath),
+// else, for files that exist, the file's identity (hard links, short names).
+// An entry's own index when no earlier one names its file (and for an empty
+// Path). The runs handle a file once, at its first listing.
+std::vector<std::size_t> FirstListings(const std::vector<CfgFileEntry>& files);
+// Removes the program's temporary files ("pnt<hex>.tmp") that a run ended by
+// force left in the folders of the listed files and in the game's folder
+// (registry backups are made there); answers the paths removed.
+std::vector<std::string> RemoveLeftoverTempFiles(const std::vector<CfgFileEntry>& files, const std::string& gameFolder);
 
 // True for the program's own files beside configuration files: backups
 // ("...original", the created-file records too) and the rewrites' temporary files ("Mod_Cfg.tmp",

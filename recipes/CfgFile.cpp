@@ -154,14 +154,14 @@ CfgLines SplitFiltered(const unsigned char* b, size_t n, int limit, EndingCounts
 // method changes (they are added to the same buffer).
 bool ReadWholeFile(HANDLE file, std::unique_ptr<char[]>& buffer, size_t& size, size_t& capacity, DWORD& error)
 {
-    constexpr LONGLONG kTooLarge = 1 << 30;
+    constexpr LONGLONG kTooLarge = static_cast<LONGLONG>(FileSystem::kWholeFileLimit);
     LARGE_INTEGER fileSize{};
     SetLastError(0);
     if (!GetFileSizeEx(file, &fileSize)) {
         error = GetLastError();
         return false;
     }
-    if (fileSize.QuadPart >= kTooLarge) {
+    if (fileSize.QuadPart > kTooLarge) {
         error = ERROR_FILE_TOO_LARGE;
         return false;
     }
@@ -172,7 +172,7 @@ bool ReadWholeFile(HANDLE file, std::unique_ptr<char[]>& buffer, size_t& size, s
     for (;;) {
         if (size == capacity) {
             // The file grew while it was read.
-            if (capacity >= static_cast<size_t>(kTooLarge)) {
+            if (capacity > static_cast<size_t>(kTooLarge)) {
                 error = ERROR_FILE_TOO_LARGE;
                 return false;
             }
@@ -311,22 +311,9 @@ bool WriteCfgFileLines(const std::string& path, const CfgLines& lines, CfgWriteE
     lines.ForEachPiece([&](const char* data, size_t size) { out.Write(data, size); });
     if (!out.Finish()) return Fail(error, out.Error(), "the temporary file could not be written");
 
-    // Archive only, so a read-only, hidden or system file can be replaced.
-    const bool attributesChanged = oldAttributes != INVALID_FILE_ATTRIBUTES &&
-                                   (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                                     FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE)) !=
-                                       FILE_ATTRIBUTE_ARCHIVE;
-    if (attributesChanged) {
-        SetLastError(0);
-        if (!SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_ARCHIVE)) {
-            const DWORD code = GetLastError();
-            DeleteFileA(temp.c_str());
-            return Fail(error, code, "the file's attributes could not be changed");
-        }
-    }
-
+    // The new file takes the old one's attributes (a player's read-only file
+    // stays read-only), access rules and name.
     if (const DWORD code = FileSystem::MoveOverTarget(temp, full)) {
-        if (attributesChanged) SetFileAttributesA(full.c_str(), oldAttributes);
         DeleteFileA(temp.c_str());
         return Fail(error, code, "the file could not be replaced (it may be in use)");
     }

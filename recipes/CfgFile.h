@@ -50,8 +50,9 @@ enum class CfgReadState {
 // leave the caller's value). A lone CR ends its line and the byte after it
 // starts the next line without being examined as a line ending; a CR that is
 // the file's last byte counts as a CR LF ending. Counters are 32-bit: any
-// number of lines is read; a file of 1 GB or more is Unreadable
-// (ERROR_FILE_TOO_LARGE), as it would not fit the program's memory.
+// number of lines is read; a file larger than FileSystem::kWholeFileLimit
+// (64 MB) is Unreadable (ERROR_FILE_TOO_LARGE) and left as it is: a 32-bit
+// program could not hold a file of a GB or more.
 // state (optional) receives what happened; errorCode (optional) the system
 // error of an Unreadable or failed Created read.
 CfgLines ReadCfgFileLines(const std::string& path, std::string& lineEnding,
@@ -67,11 +68,12 @@ struct CfgWriteError {
 
 // Replaces the file's content with the lines joined as they are. The bytes
 // go to a new temporary file of a unique name in the file's own folder, are
-// flushed, and the temporary file replaces the file in one step (ReplaceFileA,
-// which keeps the file's identity, with a write-through rename as fallback).
-// The cfg file's attributes are set to archive only first (read-only, hidden
-// and system cleared), so a read-only file is rewritten and the new file has
-// the attributes of a newly created file. On any failure the original file
+// flushed, and the temporary file replaces the file in one rename
+// (FileSystem::MoveOverTarget), so the file's name never goes missing, also
+// when the program is ended in between. The new file keeps the old one's
+// attributes (read-only, hidden and system included: a read-only file is
+// rewritten and stays read-only), its explicit access rules where they can be
+// set, and its name on disk. On any failure the original file
 // keeps its content and attributes, no temporary file is left behind, the
 // answer is false and error (optional) says why. A missing file is created.
 bool WriteCfgFileLines(const std::string& path, const CfgLines& lines, CfgWriteError* error = nullptr);

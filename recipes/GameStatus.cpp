@@ -18,10 +18,14 @@ using pnt::TrimBlanks;
 // A path the file system rejects outright as a file name.
 bool IsBadFileName(const std::string& path)
 {
-    for (std::size_t i = 0; i < path.size(); ++i) {
+    // The long-path prefix is part of a name the engine opens as it stands:
+    // its drive's colon comes after it.
+    static const std::string kLongPathPrefix = "\\\\?\\";
+    const std::size_t from = path.compare(0, kLongPathPrefix.size(), kLongPathPrefix) == 0 ? kLongPathPrefix.size() : 0;
+    for (std::size_t i = from; i < path.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(path[i]);
         if (c < 32 || c == '<' || c == '>' || c == '"' || c == '|') return true;
-        if (c == ':' && i != 1) return true;
+        if (c == ':' && i != from + 1) return true;
     }
     return false;
 }

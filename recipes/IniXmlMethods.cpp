@@ -460,11 +460,7 @@ ModFailures ModifyByXML(const std::string& path, const std::vector<std::string>&
             failures.push_back(mod + ": the file could not be saved");
             continue;
         }
-        if (attributes) {
-            // The saved file keeps the hidden and system bits a save in place keeps.
-            DWORD keep = *attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-            SetFileAttributesA(temp.c_str(), keep ? keep : FILE_ATTRIBUTE_NORMAL);
-        }
+        // The saved file keeps the file's attributes, access rules and name.
         if (!FileSystem::ReplaceFileAtomic(temp, path))
             failures.push_back(mod + ": the file could not be replaced (it may be in use)");
     }

@@ -3,13 +3,14 @@
 // Safety rules beside the recipe's steps: a configuration file is changed
 // only after a verified backup of it exists (made now when it has none; an
 // existing backup is never replaced); a file the program cannot read, or a
-// UTF-16 file for a method that rewrites lines, is left alone; and every
-// failure is collected and told in one box at the end, so the user never
-// takes a half-done optimize for a done one.
+// UTF-16 file for a method that rewrites lines, is left alone; a file listed
+// twice under two names is handled once; and every failure is collected and
+// told in one box before the shortcut is offered, so the user never takes a
+// half-done optimize for a done one. A run that changed nothing records no
+// resolution and offers no shortcut.
 #include "recipes/Optimize.h"
 
-#include <exception>
-#include <new>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,16 +27,10 @@
 #include "services/FileSystem.h"
 #include "services/SystemError.h"
 #include "forms/ListView.h"
-#include "services/cPrivateProfile.h"
 
 namespace mOptimize {
 
 namespace {
-
-cPrivateProfile& EngineProfile() {
-    static cPrivateProfile profile;
-    return profile;
-}
 
 std::string ErrorSuffix(DWORD code) { return code ? " (" + pnt::SystemErrorText(code) + ")" : std::string(); }
 
@@ -183,7 +178,10 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
     // A backup made for a change that did not happen would tell the status
     // the game is optimized; it holds the file's unchanged bytes (checked
     // when it was made), so nothing is lost.
-    if (madeBackup && failed && after && !outcome.changed) FileSystem::DeleteFile(backup);
+    if (madeBackup && failed && after && !outcome.changed) {
+        FileSystem::SetAttributes(backup, FileSystem::AttrNormal);  // it carries the file's read-only bit
+        FileSystem::DeleteFile(backup);
+    }
     if (created && after) {
         if (!existed && after->Size() == 0) {
             // Nothing was put in the file the reader created: the folder is
@@ -201,30 +199,29 @@ FileOutcome OptimizeFile(const std::vector<CfgFileEntry>& files, size_t index, s
 
 }  // namespace
 
-std::string CurrentExceptionText() {
-    try {
-        throw;
-    } catch (const std::bad_alloc&) {
-        return "there was not enough memory";
-    } catch (const std::exception& e) {
-        return std::string("it failed: ") + e.what();
-    } catch (...) {
-        return "it failed";
-    }
-}
-
 RunOutcome OptimizeGame(GameView& view, bool confirmed) {
     RunOutcome outcome;
     if (!confirmed) return outcome;
 
     const GameRecipe& game = CurrentGame;
     Problems& problems = outcome.problems;
+    // What a run ended by force left behind goes first.
+    RunStep(problems, "Removing temporary files", [&] { RemoveLeftoverTempFiles(game.CfgFiles, game.GameFolder); });
     std::vector<bool> processed(game.CfgFiles.size(), false);
     bool anyChange = false;
     std::string lineEnding;  // kept from file to file within the run
 
+    std::vector<std::size_t> first;
+    RunStep(problems, "Comparing the listed files", [&] { first = FirstListings(game.CfgFiles); });
     for (size_t i = 0; i < game.CfgFiles.size(); ++i) {
         RunStep(problems, "The work on " + game.CfgFiles[i].Path, [&] {
+            // A second name of a file already handled would back up and
+            // rewrite the changed file again, and that backup would win.
+            if (i < first.size() && first[i] != i) {
+                problems.push_back(game.CfgFiles[i].Path + " was left to its first line: it names the same file as " +
+                                   game.CfgFiles[first[i]].Path + ", listed before it, and a file is handled once.");
+                return;
+            }
             FileOutcome o = OptimizeFile(game.CfgFiles, i, lineEnding, problems);
             processed[i] = o.processed;
             anyChange = anyChange || o.changed;
@@ -253,12 +250,24 @@ RunOutcome OptimizeGame(GameView& view, bool confirmed) {
         }
     });
 
-    RunStep(problems, "Recording the resolution in the recipe", [&] {
-        if (std::optional<std::string> res = view.SelectedResolution())
-            EngineProfile().SetIniStringValue(RecipeFilePath(game.GameName), "GAMERES", "RES", *res);
-    });
+    // A run that changed nothing records no resolution and offers no
+    // shortcut: the game is as it was, and nothing may say otherwise.
+    if (anyChange) {
+        RunStep(problems, "Recording the resolution in the recipe", [&] {
+            if (std::optional<std::string> res = view.SelectedResolution()) {
+                const std::string why = WriteRecipeEntry(RecipeFilePath(game.GameName), "GAMERES", "RES", *res);
+                if (!why.empty()) problems.push_back(why);
+            }
+        });
+    }
 
-    RunStep(problems, "The desktop shortcut", [&] { mFunctions::CreateDesktopShortcut(); });
+    // What went wrong is told before the shortcut is offered, so that the
+    // question never reads as the end of a run that did all it should.
+    const char* const heading = anyChange ? "The game was optimized only in part:" : "The game was not optimized:";
+    ReportProblems(heading, problems);
+    const size_t told = problems.size();
+
+    if (anyChange) RunStep(problems, "The desktop shortcut", [&] { mFunctions::CreateDesktopShortcut(); });
 
     RunStep(problems, "Showing the new status", [&] {
         forms::ListView& list = view.GameListView();
@@ -272,7 +281,7 @@ RunOutcome OptimizeGame(GameView& view, bool confirmed) {
     });
 
     outcome.changed = anyChange;
-    ReportProblems(anyChange ? "The game was optimized only in part:" : "The game was not optimized:", problems);
+    ReportProblems(heading, Problems(problems.begin() + static_cast<std::ptrdiff_t>(told), problems.end()));
     return outcome;
 }
 

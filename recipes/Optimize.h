@@ -6,6 +6,7 @@
 
 #include "recipes/GameView.h"
 #include "recipes/Problems.h"
+#include "services/SystemError.h"
 
 #include <cstdint>
 #include <string>
@@ -28,10 +29,6 @@ constexpr std::uint64_t kMaxCfgFileBytes = std::uint64_t(64) << 20;
 // status and buttons afterwards.
 RunOutcome StartOptimization(GameView& view, bool confirmed);
 
-// What the exception being handled says in the end-of-run report ("there was
-// not enough memory", "it failed: <what>"). Only inside a catch block.
-std::string CurrentExceptionText();
-
 // Runs one step of a run (one file, the registry, the shortcut, ...); an
 // exception abandons that step only, is added to problems ("<what> was
 // abandoned: ..."), and the run goes on with the next step.
@@ -40,7 +37,7 @@ void RunStep(Problems& problems, const std::string& what, Step&& step) {
     try {
         step();
     } catch (...) {
-        problems.push_back(what + " was abandoned: " + CurrentExceptionText() + ".");
+        problems.push_back(what + " was abandoned: " + pnt::CurrentExceptionText() + ".");
     }
 }
 
@@ -48,13 +45,16 @@ void RunStep(Problems& problems, const std::string& what, Step&& step) {
 // up first (an existing backup is never replaced); a file whose backup could
 // not be made, a file that could not be read and a UTF-16 file for a method
 // that rewrites lines, a file larger than kMaxCfgFileBytes and files whose
-// existing backup another listed file claims too are left unchanged. A file
-// that did not exist and that the method filled is recorded
+// existing backup another listed file claims too are left unchanged; a later
+// line naming a file an earlier line names (FirstListings) is left out and
+// reported. A file that did not exist and that the method filled is recorded
 // (CreatedRecordPath) for the restore. An exception ends only the step it
-// happened in (one file, the registry, ...). What went wrong is told in one box
-// at the end (and answered); the status claims "Game has been optimized"
-// only when something was changed. The resolution recorded is the view's
-// selected one (none selected: none recorded).
+// happened in (one file, the registry, ...). Only a run that changed
+// something records the view's selected resolution in the recipe (none
+// selected: none recorded) and offers the shortcut, after the box that tells
+// what went wrong (a failure of the write of the resolution among it); the
+// status claims "Game has been optimized" only when something was changed.
+// A problem of the shortcut step itself gets a box of its own at the end.
 RunOutcome OptimizeGame(GameView& view, bool confirmed);
 
 }  // namespace mOptimize

@@ -1,6 +1,7 @@
 #include "recipes/Problems.h"
 
 #include "forms/Dialogs.h"
+#include "services/Program.h"
 
 namespace mOptimize {
 
@@ -14,7 +15,7 @@ std::string ProblemReportText(const std::string& heading, const Problems& proble
 void ReportProblems(const std::string& heading, const Problems& problems)
 {
     if (problems.empty()) return;
-    forms::MsgBox(ProblemReportText(heading, problems), forms::vbOKOnly | forms::vbExclamation, kProblemReportTitle);
+    forms::MsgBox(ProblemReportText(heading, problems), forms::vbOKOnly | forms::vbExclamation, pnt::kErrorTitle);
 }
 
 } // namespace mOptimize

@@ -18,12 +18,11 @@ struct RunOutcome {
     Problems problems;
 };
 
-inline constexpr const char kProblemReportTitle[] = "PNT - Error Msg";
 
 // The end-of-run text: the heading, an empty line, then one problem per line.
 std::string ProblemReportText(const std::string& heading, const Problems& problems);
 
-// Shows ProblemReportText in a box titled kProblemReportTitle with an OK
+// Shows ProblemReportText in a box titled pnt::kErrorTitle with an OK
 // button and the exclamation icon; nothing when there are no problems.
 void ReportProblems(const std::string& heading, const Problems& problems);
 

@@ -11,6 +11,7 @@
 #include "services/Handles.h"
 #include "services/Program.h"
 #include "services/Text.h"
+#include "services/SystemError.h"
 #include "services/cPrivateProfile.h"
 #include "services/cRegistry.h"
 #include "services/mFunctions.h"
@@ -234,8 +235,14 @@ bool FileIsListed(const std::string& path)
 
 RecipeSections::RecipeSections(const std::string& path) : path_(path)
 {
-    std::optional<std::string> bytes = FileSystem::ReadFileBytes(path);
-    if (!bytes) return;  // unreadable now: cPrivateProfile gives its own answer
+    std::optional<std::string> bytes = FileSystem::ReadFileBytes(path, false, kRecipeFileLimit);
+    if (!bytes) {
+        // Too large to be a recipe: read as one without sections, so that the
+        // system's reader does not take it whole either. Otherwise unreadable
+        // now: cPrivateProfile gives its own answer.
+        if (GetLastError() == ERROR_FILE_TOO_LARGE) parsed_ = true;
+        return;
+    }
     const std::string& text = *bytes;
     // Byte-order marks and NUL bytes mean a Unicode file: the system reads
     // it with its conversions, which this reader does not repeat.
@@ -309,6 +316,16 @@ std::string RecipeFilePath(const std::string& file)
     std::string path = pnt::AppPath() + "\\MODS\\" + file;
     if (!ContainsNoCase(file, ".txt")) path += ".txt";
     return path;
+}
+
+std::string WriteRecipeEntry(const std::string& recipePath, const std::string& section, const std::string& key,
+                             const std::string& value)
+{
+    cPrivateProfile profile;
+    const DWORD error = profile.TrySetIniStringValue(recipePath, section, key, value);
+    if (error == ERROR_SUCCESS) return std::string();
+    return "[" + section + "] " + key + "=" + value + " could not be written into the recipe file " + recipePath + " (" +
+           pnt::SystemErrorText(error) + ").";
 }
 
 GameRecipe ReadRecipe(const std::string& file)

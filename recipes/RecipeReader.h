@@ -4,6 +4,7 @@
 // the recipe engine shares.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ cRegistry& RegAccess();
 // Reading a recipe asks for half a dozen sections; the system's profile
 // functions open the file for each, which makes a game list of many recipes
 // slow. Files in a Unicode encoding are read through cPrivateProfile.
+// A recipe file larger than kRecipeFileLimit is read as one without sections
+// (the empty record): recipes are a few KB, and the file is left as it is.
+inline constexpr std::uint64_t kRecipeFileLimit = std::uint64_t(4) << 20;
 class RecipeSections {
 public:
     explicit RecipeSections(const std::string& path);
@@ -50,6 +54,12 @@ GameRecipe ReadRecipe(const std::string& file);
 
 // The full path of a recipe file: <program folder>\MODS\<file>[.txt].
 std::string RecipeFilePath(const std::string& file);
+
+// Writes one entry into a recipe file (its full path). "" when the file holds
+// the entry afterwards, else the sentence that says so, naming the entry, the
+// file and the system error, for the caller's box or report.
+std::string WriteRecipeEntry(const std::string& recipePath, const std::string& section, const std::string& key,
+                             const std::string& value);
 
 // The text without any double-quote character.
 std::string StripQuotes(const std::string& text);

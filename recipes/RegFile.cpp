@@ -131,8 +131,10 @@ HKEY RegFileKeyRoot(const std::wstring& keyPath, std::wstring& subKey) {
     return pnt::RegistryRootByName(Narrow(root), true);
 }
 
-std::optional<RegFileContent> ReadRegFile(const std::string& path) {
-    std::optional<std::string> bytes = FileSystem::ReadFileBytes(path);
+namespace {
+
+std::optional<RegFileContent> ReadEditorFile(const std::string& path, bool withValues) {
+    std::optional<std::string> bytes = FileSystem::ReadFileBytes(path, false, kRegFileLimit);
     if (!bytes || bytes->empty()) return std::nullopt;
     bool unicode = false;
     const std::wstring text = DecodeEditorFile(*bytes, unicode);
@@ -186,7 +188,7 @@ std::optional<RegFileContent> ReadRegFile(const std::string& path) {
                 content.DeletedKeys.push_back(key.substr(1));
             continue;
         }
-        if (!inKey) continue;
+        if (!inKey || !withValues) continue;
         RegFileValue v;
         v.Key = key;
         size_t pos = 0;
@@ -234,6 +236,12 @@ std::optional<RegFileContent> ReadRegFile(const std::string& path) {
     if (!header) return std::nullopt;
     return content;
 }
+
+}  // namespace
+
+std::optional<RegFileContent> ReadRegFile(const std::string& path) { return ReadEditorFile(path, true); }
+
+std::optional<RegFileContent> ReadRegFileSections(const std::string& path) { return ReadEditorFile(path, false); }
 
 bool RegFileContent::Mentions(const std::wstring& keyPath, const std::wstring& name) const {
     auto same = [&](const RegFileValue& v) { return EqualNoCase(v.Key, keyPath) && EqualNoCase(v.Name, name); };
@@ -298,8 +306,8 @@ std::string RegFileContent::VerifyInRegistry(bool nativeView) const {
 // byte-order mark as the editor writes it, or ANSI), and checks the result
 // reads back. "" on success, else why not.
 std::string AddDeletionLines(const std::string& file, const CreatedValues& values) {
-    std::optional<std::string> bytes = FileSystem::ReadFileBytes(file);
-    if (!bytes) return "it cannot be read";
+    std::optional<std::string> bytes = FileSystem::ReadFileBytes(file, false, kRegFileLimit);
+    if (!bytes) return GetLastError() == ERROR_FILE_TOO_LARGE ? "it is too large to be a registry backup" : "it cannot be read";
     std::optional<FILETIME> written = LastWriteTime(file);
     bool unicode = false;
     const std::wstring text = DecodeEditorFile(*bytes, unicode);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,12 +34,21 @@ struct RegFileContent {
     // nativeView: read the 64-bit view.
     std::string VerifyInRegistry(bool nativeView) const;
 };
-// nullopt when the file cannot be read or is no registry-editor file, and
+// Registry backups export a game's few keys: a file larger than this is no
+// backup of the program's and is not read (a 32-bit program could not hold
+// a file of a GB or more, and its text twice over).
+inline constexpr std::uint64_t kRegFileLimit = std::uint64_t(16) << 20;
+
+// nullopt when the file cannot be read, is larger than kRegFileLimit or is no
+// registry-editor file, and
 // for a file the editor might read differently than this reader (a NUL in
 // its text, a section line without its closing bracket): such a file is
 // never imported. A lone CR ends a line, as it does for the editor. Texts of
 // an ANSI (REGEDIT4) file are read in the system code page.
 std::optional<RegFileContent> ReadRegFile(const std::string& path);
+// The same reading, sections only (Values and Deleted stay empty): enough to
+// tell which keys a file would write, with the same refusals.
+std::optional<RegFileContent> ReadRegFileSections(const std::string& path);
 
 
 // The root key and sub-key of a key path as the editor's files write it (the

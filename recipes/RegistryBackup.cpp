@@ -12,11 +12,15 @@
 // every import by reading the file's values back.
 //
 // Which backups count: every backup file of the game (current and older
-// names) that holds only keys at or below the keys the recipe's lines name.
-// A file that holds anything else is never imported nor taken as a backup:
-// it may be another recipe's (two recipes can share a folder) or planted.
-// A restore imports the newest first and the oldest last, so for every value
-// the oldest copy (from before the first optimize) decides.
+// names) that holds only keys at or below the keys the recipe's lines name
+// (for a wildcard line, the key its search finds: the rest of the main key
+// is the whole system's, HKLM\SOFTWARE for example). A file that holds
+// anything else is never imported nor taken as a backup: it may be another
+// recipe's (two recipes can share a folder) or planted. A restore imports
+// the newest first and the oldest last, so for every value the oldest copy
+// (from before the first optimize) decides; a file that was imported never
+// stays a backup, and one the editor could not import holds the older ones
+// back until the next restore.
 #include "recipes/RegistryBackup.h"
 
 #include <windows.h>
@@ -26,6 +30,7 @@
 #include <set>
 
 #include "forms/Pump.h"
+#include "recipes/Backup.h"
 #include "recipes/RecipeReader.h"
 #include "recipes/RegFile.h"
 #include "recipes/RegistryMods.h"
@@ -58,6 +63,14 @@ constexpr int kTempNameAttempts = 16;
 constexpr size_t kMaxBackupIndexDigits = 6;
 constexpr char kRegExtension[] = ".REG";
 constexpr size_t kRegExtensionLength = sizeof kRegExtension - 1;
+constexpr char kLegacyPrefix[] = "VelkorPNTRegistryBackUpFile_";
+// One listing finds the files of both names.
+constexpr char kBackupPattern[] = "\\Velkor*.reg";
+// What a backup set aside after a failed import is called: its name
+// followed by this (and a number before it when that name is taken), which
+// neither naming of backups matches.
+constexpr char kSetAsideTail[] = ".failed";
+constexpr int kSetAsideNames = 100;
 
 using pnt::StartsWithNoCase;
 using pnt::UpperAscii;
@@ -225,7 +238,10 @@ int BackupIndexOf(const std::string& name, const std::string& prefix) {
     if (digits.empty() || digits.size() > kMaxBackupIndexDigits ||
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
-    return std::stoi(digits);
+    // Only the number as the program writes it ("7", not "07"): the file is
+    // then the one the program's name for that number reaches.
+    int index = std::stoi(digits);
+    return std::to_string(index) == digits ? index : -1;
 }
 
 // One backup file of the game as found in its folder.
@@ -237,34 +253,46 @@ struct BackupFile {
     std::optional<RegFileContent> content;  // nullopt: no registry file that can be read
 };
 
-// Every backup file of the game, current and older names, oldest first: the
-// older names come from earlier versions of the program, so they are older
-// than any current name; then by last-write time, then by number.
-std::vector<BackupFile> GameBackupFiles(const GameRecipe& game) {
+// Every backup file of the game, current and older names, from one listing
+// of its folder, oldest first: the older names come from earlier versions
+// of the program, so they are older than any current name; then by
+// last-write time, then by number. Contents are not read here.
+std::vector<BackupFile> ListBackupFiles(const GameRecipe& game) {
     std::vector<BackupFile> files;
     if (game.GameFolder.empty()) return files;
-    for (bool legacy : {true, false}) {
-        std::string prefix = legacy ? "VelkorPNTRegistryBackUpFile_" : "Velkor_" + game.GameName + "_";
-        for (const std::string& name : FileSystem::ListNames(game.GameFolder + "\\" + prefix + "*.reg")) {
-            int index = BackupIndexOf(name, prefix);
+    const std::string current = "Velkor_" + game.GameName + "_";
+    WIN32_FIND_DATAA found{};
+    pnt::UniqueFind find(FindFirstFileA((game.GameFolder + kBackupPattern).c_str(), &found));
+    if (!find) return files;
+    do {
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+            continue;
+        const std::string name = found.cFileName;
+        for (bool legacy : {true, false}) {
+            const int index = BackupIndexOf(name, legacy ? kLegacyPrefix : current);
             if (index < 0) continue;
             BackupFile f;
             f.legacy = legacy;
             f.index = index;
             f.path = legacy ? LegacyRegistryBackupFileName(game, index) : RegistryBackupFileName(game, index);
-            if (std::any_of(files.begin(), files.end(), [&](const BackupFile& o) { return o.path == f.path; }))
-                continue;
-            if (std::optional<FILETIME> t = LastWriteTime(f.path)) f.written = *t;
-            f.content = ReadRegFile(f.path);
+            f.written = found.ftLastWriteTime;
             files.push_back(std::move(f));
+            break;
         }
-    }
+    } while (FindNextFileA(find.get(), &found));
     std::stable_sort(files.begin(), files.end(), [](const BackupFile& a, const BackupFile& b) {
         if (a.legacy != b.legacy) return a.legacy;
         LONG order = CompareFileTime(&a.written, &b.written);
         if (order != 0) return order < 0;
         return a.index < b.index;
     });
+    return files;
+}
+
+// The same files with what they hold read.
+std::vector<BackupFile> GameBackupFiles(const GameRecipe& game) {
+    std::vector<BackupFile> files = ListBackupFiles(game);
+    for (BackupFile& f : files) f.content = ReadRegFile(f.path);
     return files;
 }
 
@@ -279,19 +307,15 @@ bool KeyCoversW(const std::wstring& coveringKey, const std::wstring& key) {
 }
 
 // The keys, as the editor's files name them, that a backup of this recipe
-// may hold sections for (each at or below one of them): the keys the lines
-// name, and the main key of a wildcard line unless it is a bare root key.
-std::vector<std::wstring> AllowedBackupKeys(const std::vector<RegistryModEntry>& entries) {
-    std::vector<std::string> keys;
-    for (const RegistryModEntry& e : entries)
-        if (pnt::IsWholeKeyPath(e.KeyPath)) keys.push_back(e.KeyPath);
-    for (const std::string& line : CurrentGame.RegistryLines) {
-        std::string main = WildcardMainKey(line.substr(0, line.find(',')));
-        if (pnt::IsWholeKeyPath(main)) keys.push_back(main);
-    }
+// may hold sections for (each at or below one of them): the keys its lines
+// name, a wildcard line's as the search resolved it. The rest of a
+// wildcard's main key is no key of the recipe's: a backup-named file may
+// not write there.
+std::vector<std::wstring> AllowedBackupKeys(const std::vector<std::string>& keyPaths) {
     std::vector<std::wstring> allowed;
     const std::string software = "HKEY_LOCAL_MACHINE\\SOFTWARE\\";
-    for (const std::string& k : keys) {
+    for (const std::string& k : keyPaths) {
+        if (!pnt::IsWholeKeyPath(k)) continue;
         allowed.push_back(pnt::Widen(k));
         // The native editor names keys of the 32-bit view by their redirected path.
         if (IsWow64() && Use64BitRegView == 0 && StartsWithNoCase(k, software) &&
@@ -299,6 +323,11 @@ std::vector<std::wstring> AllowedBackupKeys(const std::vector<RegistryModEntry>&
             allowed.push_back(pnt::Widen(k.substr(0, software.size()) + "WOW6432Node\\" + k.substr(software.size())));
     }
     return allowed;
+}
+std::vector<std::wstring> AllowedBackupKeys(const std::vector<RegistryModEntry>& entries) {
+    std::vector<std::string> keys;
+    for (const RegistryModEntry& e : entries) keys.push_back(e.KeyPath);
+    return AllowedBackupKeys(keys);
 }
 
 // The first section (key or key deletion) of the file that lies at or below
@@ -314,50 +343,73 @@ std::optional<std::wstring> ForeignSection(const RegFileContent& content, const 
     return std::nullopt;
 }
 
-// Imports one backup file, checks the registry holds its values and deletes
-// it. Answers "" on success, else why it was kept.
-std::string ImportAndDelete(const std::string& path, const RegFileContent& content) {
-    std::string why = RunRegistryEditor("/s " + Quoted(path));
-    if (!why.empty()) return why;
-    why = content.VerifyInRegistry(IsWow64());
-    if (!why.empty()) return "the import did not take effect (" + why + ")";
-    if (!FileSystem::DeleteFile(path)) return "it was imported but could not be deleted";
+// Gives a backup that must no longer count a name no reader takes for a
+// backup: its name followed by kSetAsideTail, or by a number and the tail
+// when that is taken; an existing file is never replaced. The new name, or
+// "" with error set.
+std::string SetAside(const std::string& path, DWORD& error) {
+    error = ERROR_SUCCESS;
+    for (int n = 1; n <= kSetAsideNames; ++n) {
+        const std::string name = path + (n == 1 ? std::string() : "." + std::to_string(n)) + kSetAsideTail;
+        error = FileSystem::MoveToNewName(path, name);
+        if (error == ERROR_SUCCESS) return name;
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return std::string();
+    }
     return std::string();
 }
 
-RegistryRunResult RestoreRegistry(const GameRecipe& game) {
-    RegistryRunResult result;
-    const std::vector<std::wstring> allowed = AllowedBackupKeys(GetRegistryModEntries());
-    std::vector<BackupFile> files = GameBackupFiles(game);
-    // Newest first, the oldest last: the oldest copy of each value decides.
-    for (auto f = files.rbegin(); f != files.rend(); ++f) {
-        std::string why;
-        if (!f->content) {
-            why = "it is not a registry file that can be imported";
-        } else if (std::optional<std::wstring> foreign = ForeignSection(*f->content, allowed)) {
-            why = "it holds the key " + pnt::Narrow(*foreign) +
-                  ", which is not at or below a key of this game's registry lines, so nothing of it is imported"
-                  " (it may belong to another game in this folder)";
-        } else {
-            why = ImportAndDelete(f->path, *f->content);
-        }
-        if (why.empty())
-            ++result.valuesWritten;
-        else
-            result.problems.push_back("Registry backup " + f->path + " was not restored and is kept: " + why + ".");
-    }
-    return result;
+// What became of one backup file in a restore.
+struct ImportOutcome {
+    enum class Kind {
+        Restored,    // imported, its values back, deleted
+        NotRun,      // the editor did not run to its end: the registry may hold part of it
+        Failed,      // imported, but its values did not all come back
+        NotDeleted,  // imported and its values back, but the file is still there
+    } kind = Kind::Restored;
+    std::string why;
+};
+
+// Imports one backup file, checks the registry holds its values and deletes it.
+ImportOutcome ImportAndDelete(const std::string& path, const RegFileContent& content) {
+    std::string why = RunRegistryEditor("/s " + Quoted(path));
+    if (!why.empty()) return {ImportOutcome::Kind::NotRun, why};
+    why = content.VerifyInRegistry(IsWow64());
+    if (!why.empty()) return {ImportOutcome::Kind::Failed, "its values did not all come back (" + why + ")"};
+    // A read-only backup is deleted all the same: it has done its work.
+    FileSystem::SetAttributes(path, FileSystem::AttrArchive);
+    SetLastError(0);
+    if (!FileSystem::DeleteFile(path))
+        return {ImportOutcome::Kind::NotDeleted, "it could not be deleted (" + pnt::SystemErrorText(GetLastError()) + ")"};
+    return {};
 }
 
-RegistryRunResult BackupAndWrite(const GameRecipe& game) {
-    RegistryRunResult result;
-    std::vector<RegistryModEntry> entries = GetRegistryModEntries(&result.problems);
-    std::vector<std::string> keys = GetDistinctRootKeys(entries);
+// Exports the key (as the editor names it) to a new backup file: through a
+// file of its own beside it, flushed and checked to hold the key, and only
+// then given the backup's name, never replacing a file. "" on success (with
+// content, what the file holds), else why not.
+std::string ExportKey(const std::string& editorKey, const std::string& file, std::optional<RegFileContent>& content) {
+    auto exportTo = [&](const std::string& temp, BackupError& failure) {
+        failure = {0, RunRegistryEditor("/e " + Quoted(temp) + " " + Quoted(editorKey))};
+        return failure.what.empty();
+    };
+    auto holdsKey = [&](const std::string& temp, BackupError& failure) {
+        content = ReadRegFile(temp);
+        if (content && content->HasKey(editorKey)) return true;
+        failure = {0, "the registry editor wrote no backup of it"};
+        return false;
+    };
+    BackupError error;
+    if (MakeCheckedBackup(file, exportTo, holdsKey, &error)) return std::string();
+    content.reset();
+    return "its backup " + file + " could not be made: " + error.what +
+           (error.code ? " (" + pnt::SystemErrorText(error.code) + ")" : std::string());
+}
 
-    // Backup units: the listed keys keep their file numbers; every key path
-    // that no listed key covers as a whole key gets a unit of its own.
+// Backup units: the listed keys keep their file numbers (reserved); every
+// key path that no listed key covers as a whole key gets a unit of its own.
+std::vector<BackupUnit> BackupUnitsOf(const std::vector<RegistryModEntry>& entries,
+                                      const std::vector<std::string>& keys, std::set<int>& reserved) {
     std::vector<BackupUnit> units;
-    std::set<int> reserved;
     for (size_t i = 0; i < keys.size(); ++i) {
         reserved.insert(static_cast<int>(i));
         if (!keys[i].empty() && pnt::IsWholeKeyPath(keys[i])) {
@@ -376,6 +428,101 @@ RegistryRunResult BackupAndWrite(const GameRecipe& game) {
         u.key = e.KeyPath;
         units.push_back(u);
     }
+    return units;
+}
+
+// The recipe's keys that the restore leaves as they are, and why: no backup
+// of the key was imported or kept (a kept file is told on its own), or the
+// game's folder, where the backups are, is not there. A key that does not
+// exist holds nothing an optimize wrote.
+void TellUnrestoredKeys(const GameRecipe& game, const std::vector<RegistryModEntry>& entries,
+                        const std::vector<const BackupFile*>& found, RegistryRunResult& result) {
+    std::set<int> reserved;
+    const std::vector<BackupUnit> units = BackupUnitsOf(entries, GetDistinctRootKeys(entries), reserved);
+    const bool folderKnown = !game.GameFolder.empty();
+    const bool folderThere = folderKnown && FileSystem::FolderExists(game.GameFolder);
+    for (const BackupUnit& u : units) {
+        const std::optional<std::string> editorKey = EditorKeyPath(u.key);
+        if (!editorKey) continue;
+        if (!folderThere) {
+            result.problems.push_back("Registry key " + u.key + " was not restored: " +
+                                      (folderKnown ? "the game's folder " + game.GameFolder + " is gone, and its backups with it"
+                                                   : std::string("the game's folder was not found, so no backup of it could be looked for")) +
+                                      ".");
+            continue;
+        }
+        if (std::any_of(found.begin(), found.end(),
+                        [&](const BackupFile* f) { return f->content && f->content->HasKey(*editorKey); }))
+            continue;
+        result.keysWithoutBackup.push_back("Registry key " + u.key + " was not restored: no backup of it was found in " +
+                                           game.GameFolder + ".");
+    }
+}
+
+RegistryRunResult RestoreRegistry(const GameRecipe& game) {
+    RegistryRunResult result;
+    const std::vector<RegistryModEntry> entries = GetRegistryModEntries();
+    const std::vector<std::wstring> allowed = AllowedBackupKeys(entries);
+    std::vector<BackupFile> files = GameBackupFiles(game);
+    std::vector<const BackupFile*> found;  // of this recipe's keys: imported, or kept and told
+    auto report = [&](const std::string& path, const std::string& what) {
+        result.problems.push_back("Registry backup " + path + " " + what);
+    };
+    // Newest first, the oldest last: the oldest copy of each value decides.
+    // So a file that was imported must not stay a backup (it would decide
+    // at a later restore), and once one could not be imported, no older one
+    // is: the next restore takes them all again in order.
+    std::string stoppedAt;
+    for (auto f = files.rbegin(); f != files.rend(); ++f) {
+        if (!f->content) {
+            report(f->path, "was not restored and is kept: it is not a registry file that can be imported.");
+            continue;
+        }
+        if (std::optional<std::wstring> foreign = ForeignSection(*f->content, allowed)) {
+            report(f->path, "was not restored and is kept: it holds the key " + pnt::Narrow(*foreign) +
+                                ", which is not at or below a key of this game's registry lines, so nothing of it is"
+                                " imported (it may belong to another game in this folder).");
+            continue;
+        }
+        found.push_back(&*f);
+        if (!stoppedAt.empty()) {
+            report(f->path, "was not restored and is kept: the newer backup " + stoppedAt +
+                                " could not be imported before it; restore the game again.");
+            continue;
+        }
+        const ImportOutcome o = ImportAndDelete(f->path, *f->content);
+        if (o.kind == ImportOutcome::Kind::Restored) {
+            ++result.valuesWritten;
+            continue;
+        }
+        if (o.kind == ImportOutcome::Kind::NotRun) {
+            stoppedAt = f->path;
+            report(f->path, "was not restored and is kept: " + o.why + ".");
+            continue;
+        }
+        if (o.kind == ImportOutcome::Kind::NotDeleted) ++result.valuesWritten;
+        DWORD error = ERROR_SUCCESS;
+        const std::string aside = SetAside(f->path, error);
+        const std::string what = o.kind == ImportOutcome::Kind::Failed ? "was imported, but " + o.why
+                                                                       : "was restored, but " + o.why;
+        if (!aside.empty())
+            report(f->path, what + "; it no longer counts as a backup and is kept as " + aside + ".");
+        else
+            report(f->path, what + ", and it could not be renamed (" + pnt::SystemErrorText(error) +
+                                "): move or delete it, or it counts as this game's backup again.");
+    }
+    result.backupFilesFound = static_cast<int>(files.size());
+    TellUnrestoredKeys(game, entries, found, result);
+    return result;
+}
+
+RegistryRunResult BackupAndWrite(const GameRecipe& game) {
+    RegistryRunResult result;
+    std::vector<RegistryModEntry> entries = GetRegistryModEntries(&result.problems);
+    std::vector<std::string> keys = GetDistinctRootKeys(entries);
+
+    std::set<int> reserved;
+    std::vector<BackupUnit> units = BackupUnitsOf(entries, keys, reserved);
 
     // The backups that count, oldest first: every backup file of the game,
     // whatever its name, that holds only keys of this recipe. New exports
@@ -430,14 +577,9 @@ RegistryRunResult BackupAndWrite(const GameRecipe& game) {
             u.index = nextFreeIndex();
             file = RegistryBackupFileName(game, u.index);
         }
-        std::string why = RunRegistryEditor("/e " + Quoted(file) + " " + Quoted(*editorKey));
         std::optional<RegFileContent> exported;
-        if (why.empty()) exported = ReadRegFile(file);
-        if (why.empty() && !(exported && exported->HasKey(*editorKey)))
-            why = "the registry editor wrote no backup of it to " + file;
+        std::string why = ExportKey(*editorKey, file, exported);
         if (!why.empty()) {
-            // A file the editor left half-written here is no backup.
-            if (FileSystem::FileExists(file)) FileSystem::DeleteFile(file);
             u.state = BackupUnit::State::Failed;
             u.why = why;
             continue;
@@ -581,10 +723,25 @@ std::string RegistryBackupFileName(const GameRecipe& game, int index) {
     return game.GameFolder + "\\Velkor_" + game.GameName + "_" + std::to_string(index) + ".reg";
 }
 
-bool HasRegistryBackup(const GameRecipe& game) { return !GameBackupFiles(game).empty(); }
+bool HasRegistryBackup(const GameRecipe& game) {
+    // Asked on every click in the game list: one listing decides for a
+    // folder without backup names; only files it names are read, and only
+    // their sections, until one is a backup a restore would import.
+    if (!HasRegistryLines(game)) return false;
+    const std::vector<BackupFile> files = ListBackupFiles(game);
+    if (files.empty()) return false;
+    std::vector<std::string> keys;
+    for (const std::string& line : game.RegistryLines)
+        keys.push_back(ResolveRegistryKeyWildcard(line.substr(0, line.find(','))));
+    const std::vector<std::wstring> allowed = AllowedBackupKeys(keys);
+    return std::any_of(files.begin(), files.end(), [&](const BackupFile& f) {
+        const std::optional<RegFileContent> sections = ReadRegFileSections(f.path);
+        return sections && !ForeignSection(*sections, allowed);
+    });
+}
 
 std::string LegacyRegistryBackupFileName(const GameRecipe& game, int index) {
-    return game.GameFolder + "\\VelkorPNTRegistryBackUpFile_" + std::to_string(index) + ".reg";
+    return game.GameFolder + "\\" + kLegacyPrefix + std::to_string(index) + ".reg";
 }
 
 RegistryRunResult BackupOrRestoreRegistry(bool bRestore) {

@@ -9,10 +9,15 @@
 // merges, so a value the recipe creates gets a deletion line ("name"=-) in
 // its key's section of the backup before it is written: the restore removes
 // it again. Only backups that hold nothing but keys at or below the keys the
-// recipe's lines name count, for the backup and for the restore. A restore
-// imports them newest first and the oldest last (so the oldest copy of a
-// value decides), checks each import by reading the file's values back, and
-// deletes a file only after that check; any other file is kept and reported.
+// recipe's lines name (a wildcard line's key as its search finds it) count,
+// for the backup and for the restore. A new backup is exported to a file of
+// its own beside it, flushed and checked, and only then takes its name. A
+// restore imports them newest first and the oldest last (so the oldest copy
+// of a value decides), checks each import by reading the file's values back,
+// and deletes a file only after that check; any other file is kept and
+// reported. A file whose import was checked and failed never counts again:
+// it is renamed to "<name>.failed" (no backup name) for the user to look at.
+// When the editor cannot import a file at all, no older one is imported.
 #pragma once
 
 #include <string>
@@ -29,6 +34,13 @@ namespace mOptimize {
 struct RegistryRunResult {
     std::vector<std::string> problems;
     int valuesWritten = 0;
+    // Restore run only: how many backup files of the game were there (also
+    // those kept), and one text per key of the recipe that exists and that
+    // no backup holds, for the caller to tell when the game has no backup at
+    // all (a key the optimize left alone has none either). A key whose
+    // backups are gone with the game's folder is among problems.
+    int backupFilesFound = 0;
+    std::vector<std::string> keysWithoutBackup;
 };
 
 // bRestore false: back up the keys of the recipe's registry lines (once:
@@ -48,7 +60,9 @@ std::string RegistryBackupFileName(const GameRecipe& game, int index);
 std::string LegacyRegistryBackupFileName(const GameRecipe& game, int index);
 
 // True when the game's folder holds a registry backup file of the game (either
-// naming), the ones a restore run would import.
+// naming) that a restore run would import: the recipe has registry lines and
+// the file's sections all lie at or below their keys. One listing of the
+// folder; only the files it names are read.
 bool HasRegistryBackup(const GameRecipe& game);
 
 // Writes the text (a registry-editor file, UTF-16 with byte-order mark) to a

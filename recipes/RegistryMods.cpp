@@ -89,6 +89,10 @@ int WriteRegistryEntries(const std::vector<RegistryModEntry>& entries) {
     return written;
 }
 
+bool HasRegistryLines(const GameRecipe& game) {
+    return !game.RegistryLines.empty() && !game.RegistryLines.front().empty();
+}
+
 std::vector<RegistryModEntry> GetRegistryModEntries(std::vector<std::string>* problems) {
     std::vector<RegistryModEntry> entries;
     for (const std::string& line : CurrentGame.RegistryLines) {
@@ -145,11 +149,6 @@ std::string FindKeyBelow(const std::string& key, int depth, KeySearch& search) {
 }
 
 }  // namespace
-
-std::string WildcardMainKey(const std::string& keyPath) {
-    size_t p = WildcardMarkerAt(keyPath);
-    return p == std::string::npos ? std::string() : keyPath.substr(0, p);
-}
 
 std::string ResolveRegistryKeyWildcard(const std::string& keyPath, std::string* problem) {
     size_t p = WildcardMarkerAt(keyPath);

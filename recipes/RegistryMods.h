@@ -19,6 +19,10 @@
 
 namespace mOptimize {
 
+// True when the recipe has registry lines ({""} means none): Optimize and
+// Restore run their registry step only then.
+bool HasRegistryLines(const GameRecipe& game);
+
 // One entry per line of CurrentGame.RegistryLines, index for index: the line
 // split at "," (nothing trimmed) into key path (wildcard resolved), value
 // name, data and type. Missing fields are empty. problems, when given, gets
@@ -36,10 +40,6 @@ std::vector<RegistryModEntry> GetRegistryModEntries(std::vector<std::string>* pr
 std::string ResolveRegistryKeyWildcard(const std::string& keyPath, std::string* problem = nullptr);
 constexpr int kMaxKeySearchDepth = 16;
 constexpr int kMaxKeysPerSearch = 20000;
-
-// The main key of a key path with a wildcard segment (the text before the
-// marker); "" when the path has no marker.
-std::string WildcardMainKey(const std::string& keyPath);
 
 // The keys to export, numbering the backup files: non-empty key paths in
 // entry order, each replaced by a shorter one it contains (a text test), and

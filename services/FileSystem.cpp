@@ -1,5 +1,7 @@
 #include "services/FileSystem.h"
 
+#include <aclapi.h>
+
 #include "services/Handles.h"
 #include "services/Text.h"
 
@@ -291,7 +293,7 @@ std::optional<TextStream> CreateTextFile(const std::string& path, bool overwrite
 
 // ---- whole files ----
 
-std::optional<std::string> ReadFileBytes(const std::string& path, bool createIfMissing)
+std::optional<std::string> ReadFileBytes(const std::string& path, bool createIfMissing, std::uint64_t limit)
 {
     DWORD access = createIfMissing ? (GENERIC_READ | GENERIC_WRITE) : GENERIC_READ;
     pnt::UniqueFile file(::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -303,12 +305,22 @@ std::optional<std::string> ReadFileBytes(const std::string& path, bool createIfM
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     }
     if (!file) return std::nullopt;
+    auto tooLarge = [] {
+        ::SetLastError(ERROR_FILE_TOO_LARGE);
+        return std::nullopt;
+    };
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size)) return std::nullopt;
+    if (static_cast<std::uint64_t>(size.QuadPart) > limit) return tooLarge();
     std::string bytes;
+    bytes.reserve(static_cast<size_t>(size.QuadPart));
     char buffer[65536];
     for (;;) {
         DWORD got = 0;
         if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
         if (got == 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() + got > limit) return tooLarge();
         bytes.append(buffer, got);
     }
     return bytes;
@@ -367,8 +379,58 @@ FlushedFileWriter::FlushedFileWriter(const NewIn& where)
             return;
         }
         error_ = ::GetLastError();
-        if (error_ != ERROR_FILE_EXISTS && error_ != ERROR_ALREADY_EXISTS && error_ != ERROR_ACCESS_DENIED) return;
+        if (!NameTakenByCreateError(path, error_)) return;
     }
+}
+
+bool NameTakenByCreateError(const std::string& path, DWORD error)
+{
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return true;
+    if (error != ERROR_ACCESS_DENIED) return false;
+    // Denied for a name that is there (pending deletion, or a folder or file
+    // the account may not open): another name may do. Denied for a name the
+    // folder does not hold: no name will.
+    WIN32_FIND_DATAA data{};
+    pnt::UniqueFind find(::FindFirstFileA(path.c_str(), &data));
+    return find.valid();
+}
+
+bool IsTempFileName(const std::string& name)
+{
+    const size_t n = name.size();
+    if (n < 8 || n > 11) return false;
+    if (::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str(), 3, "pnt", 3) != CSTR_EQUAL) return false;
+    if (::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str() + n - 4, 4, ".tmp", 4) != CSTR_EQUAL)
+        return false;
+    for (size_t i = 3; i < n - 4; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> RemoveLeftoverTempFiles(const std::string& folder)
+{
+    std::vector<std::string> removed;
+    WIN32_FIND_DATAA data{};
+    pnt::UniqueFind find(::FindFirstFileA((folder + "pnt*.tmp").c_str(), &data));
+    if (!find) return removed;
+    do {
+        if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+            !IsTempFileName(data.cFileName))
+            continue;
+        const std::string path = folder + data.cFileName;
+        // A temporary file takes its target's attributes before its rename,
+        // so one left by a killed run can be read-only.
+        if (data.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+            ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (::DeleteFileA(path.c_str()))
+            removed.push_back(path);
+        else if (data.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+            ::SetFileAttributesA(path.c_str(), data.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                                                        FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
+    } while (::FindNextFileA(find.get(), &data));
+    return removed;
 }
 
 FlushedFileWriter::~FlushedFileWriter()
@@ -411,29 +473,142 @@ bool FlushedFileWriter::Finish()
     return ok;
 }
 
-DWORD MoveOverTarget(const std::string& tempPath, const std::string& path)
+namespace {
+
+// The part of a file's DACL that is its own: all of it when it is protected
+// from inheritance, else the entries not inherited from the folder (the
+// temporary file in the same folder inherits the rest by itself).
+class AccessRules {
+public:
+    // std::nullopt when the rules cannot be read.
+    static std::optional<AccessRules> Read(const std::string& path)
+    {
+        PACL dacl = nullptr;
+        PSECURITY_DESCRIPTOR raw = nullptr;
+        if (::GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                    nullptr, &raw) != ERROR_SUCCESS)
+            return std::nullopt;
+        pnt::UniqueLocal owned(raw);
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        if (!::GetSecurityDescriptorControl(raw, &control, &revision)) return std::nullopt;
+        // No DACL at all (every access allowed) is no rule to carry over.
+        if (!dacl) return std::nullopt;
+        AccessRules rules;
+        rules.protected_ = (control & SE_DACL_PROTECTED) != 0;
+        std::vector<const ACE_HEADER*> own;
+        DWORD size = sizeof(ACL);
+        for (DWORD i = 0; i < dacl->AceCount; ++i) {
+            void* ace = nullptr;
+            if (!::GetAce(dacl, i, &ace)) return std::nullopt;
+            const ACE_HEADER* header = static_cast<const ACE_HEADER*>(ace);
+            if (!rules.protected_ && (header->AceFlags & INHERITED_ACE)) continue;
+            own.push_back(header);
+            size += header->AceSize;
+        }
+        rules.acl_.assign(size, 0);
+        PACL acl = rules.Acl();
+        if (!::InitializeAcl(acl, size, dacl->AclRevision)) return std::nullopt;
+        for (const ACE_HEADER* header : own)
+            if (!::AddAce(acl, dacl->AclRevision, MAXDWORD, const_cast<ACE_HEADER*>(header), header->AceSize))
+                return std::nullopt;
+        return rules;
+    }
+
+    // True when the file has rules beyond what it inherits.
+    bool Explicit() const { return protected_ || Acl()->AceCount > 0; }
+    bool operator==(const AccessRules& other) const { return protected_ == other.protected_ && acl_ == other.acl_; }
+
+    bool ApplyTo(const std::string& path) const
+    {
+        const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | (protected_ ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                                 : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        return ::SetNamedSecurityInfoA(const_cast<char*>(path.c_str()), SE_FILE_OBJECT, what, nullptr, nullptr,
+                                       Acl(), nullptr) == ERROR_SUCCESS;
+    }
+
+private:
+    PACL Acl() const { return reinterpret_cast<PACL>(const_cast<unsigned char*>(acl_.data())); }
+
+    std::vector<unsigned char> acl_;
+    bool protected_ = false;
+};
+
+// The path with its last part as the folder lists it ("VIDEO.CFG" becomes
+// "video.cfg" when that is the file's name); the path itself when it names
+// nothing. A rename gives the file the name it is called with.
+std::string NameOnDisk(const std::string& path)
+{
+    if (HasWildcard(path)) return path;
+    WIN32_FIND_DATAA data{};
+    pnt::UniqueFind find(::FindFirstFileA(path.c_str(), &data));
+    if (!find) return path;
+    return FolderOf(path) + data.cFileName;
+}
+
+constexpr DWORD kGuardBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+constexpr DWORD kSettableBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+                                FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+
+DWORD SettableOrNormal(DWORD attributes)
+{
+    const DWORD a = attributes & kSettableBits;
+    return a ? a : FILE_ATTRIBUTE_NORMAL;
+}
+
+DWORD LastErrorOr(DWORD fallback)
+{
+    const DWORD code = ::GetLastError();
+    return code ? code : fallback;
+}
+
+}  // namespace
+
+DWORD MoveOverTarget(const std::string& tempPath, const std::string& path, std::optional<unsigned long> attributes)
 {
     const DWORD target = ::GetFileAttributesA(path.c_str());
-    if (target != kNone && !(target & FILE_ATTRIBUTE_DIRECTORY)) {
-        // The replaced file keeps what a rename would give up: its security
-        // descriptor (a rename brings the folder's), its hard links and
-        // alternate streams, its creation time.
-        SetLastError(0);
-        if (::ReplaceFileA(path.c_str(), tempPath.c_str(), nullptr,
-                           REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-            return ERROR_SUCCESS;
-        const DWORD code = ::GetLastError();
-        // A sharing violation or a denied access stops the rename as well,
-        // and the message must name the real cause.
-        if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return code;
-        // Otherwise (a file system without the call, or the target gone after
-        // it was moved aside) the rename below puts the new file in place.
+    if (target != kNone && (target & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_DIRECTORY;
+    const DWORD tempOwn = ::GetFileAttributesA(tempPath.c_str());
+    if (tempOwn == kNone) return LastErrorOr(ERROR_FILE_NOT_FOUND);
+
+    const std::string destination = target == kNone ? path : NameOnDisk(path);
+    DWORD wanted = tempOwn;
+    if (attributes)
+        wanted = *attributes;
+    else if (target != kNone)
+        wanted = target;
+
+    // The temporary file's own rules, to put back when the rename fails.
+    std::optional<AccessRules> tempRules;
+    bool rulesSet = false;
+    if (target != kNone) {
+        const std::optional<AccessRules> targetRules = AccessRules::Read(path);
+        if (targetRules && targetRules->Explicit()) {
+            tempRules = AccessRules::Read(tempPath);
+            // Rules the temporary file has already (a file system that makes
+            // them from the file's mode, as Wine's does) need no setting.
+            rulesSet = tempRules && !(*tempRules == *targetRules) && targetRules->ApplyTo(tempPath);
+        }
     }
+    // Set after the rules: where read-only lives in the access rules (Wine
+    // keeps it in the Unix mode), the rules alone can change it.
+    const DWORD now = rulesSet ? ::GetFileAttributesA(tempPath.c_str()) : tempOwn;
+    const bool attributesSet = rulesSet || SettableOrNormal(wanted) != SettableOrNormal(now);
+    if (attributesSet) ::SetFileAttributesA(tempPath.c_str(), SettableOrNormal(wanted));
+    // The system refuses to replace a read-only file (and, on some systems,
+    // a hidden or system one) by a rename.
+    const bool targetCleared = target != kNone && (target & kGuardBits);
+    if (targetCleared) ::SetFileAttributesA(path.c_str(), SettableOrNormal(target & ~kGuardBits));
+
     SetLastError(0);
-    if (::MoveFileExA(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (::MoveFileExA(tempPath.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return ERROR_SUCCESS;
-    const DWORD code = ::GetLastError();
-    return code ? code : ERROR_GEN_FAILURE;
+    const DWORD code = LastErrorOr(ERROR_GEN_FAILURE);
+    if (targetCleared) ::SetFileAttributesA(path.c_str(), SettableOrNormal(target));
+    if (rulesSet) tempRules->ApplyTo(tempPath);
+    if (attributesSet) ::SetFileAttributesA(tempPath.c_str(), SettableOrNormal(tempOwn));
+    return code;
 }
 
 DWORD MoveToNewName(const std::string& fromPath, const std::string& toPath)
@@ -513,14 +688,16 @@ std::optional<std::uint64_t> FileSize(const std::string& path)
 
 bool ReplaceFileAtomic(const std::string& tempPath, const std::string& path, bool keepTempOnFailure)
 {
-    DWORD target = ::GetFileAttributesA(path.c_str());
-    bool ok = false;
-    // A read-only or folder target is never replaced (the system refuses a
-    // read-only one too, but not under every account).
+    const DWORD target = ::GetFileAttributesA(path.c_str());
+    // A read-only or folder target is never replaced here (the system
+    // refuses a read-only one too, but not under every account).
+    DWORD code = ERROR_ACCESS_DENIED;
     if (target == kNone || !(target & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        ok = MoveOverTarget(tempPath, path) == ERROR_SUCCESS;
-    if (!ok && !keepTempOnFailure) ::DeleteFileA(tempPath.c_str());
-    return ok;
+        code = MoveOverTarget(tempPath, path);
+    if (code == ERROR_SUCCESS) return true;
+    if (!keepTempOnFailure) ::DeleteFileA(tempPath.c_str());
+    ::SetLastError(code);
+    return false;
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes)
@@ -528,22 +705,13 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes)
     DWORD old = ::GetFileAttributesA(path.c_str());
     if (old != kNone && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) return false;
 
-    std::string folder = FolderOf(path);
-    char temp[MAX_PATH + 16] = {};
-    if (!::GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "pnt", 0, temp)) return false;
-
-    FlushedFileWriter writer(temp);
+    FlushedFileWriter writer(FlushedFileWriter::NewIn{FolderOf(path)});
     writer.Write(bytes.data(), bytes.size());
     if (!writer.Finish()) {
-        ::DeleteFileA(temp);  // the name the system reserved, also when it would not open
+        ::SetLastError(writer.Error());
         return false;
     }
-    if (old != kNone) {
-        DWORD keep = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-        ::SetFileAttributesA(temp, keep ? keep : FILE_ATTRIBUTE_NORMAL);
-    }
-    return ReplaceFileAtomic(temp, path, false);
+    return ReplaceFileAtomic(writer.Path(), path, false);
 }
 
 }  // namespace FileSystem

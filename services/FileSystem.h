@@ -136,23 +136,34 @@ private:
 // std::nullopt when it cannot be created.
 std::optional<TextStream> CreateTextFile(const std::string& path, bool overwrite, bool unicode = false);
 
-// The whole file as bytes; std::nullopt when it cannot be opened or read.
+// The most a whole-file read takes unless its caller sets a limit of its
+// own: configuration files of real games reach several MB, and a 32-bit
+// program cannot hold a file of a GB or more (its allocation would fail).
+constexpr std::uint64_t kWholeFileLimit = std::uint64_t(64) << 20;
+
+// The whole file as bytes; std::nullopt when it cannot be opened or read, or
+// when it is larger than limit (then nothing of it is read and the thread's
+// last error is ERROR_FILE_TOO_LARGE; otherwise the system's error).
 // With createIfMissing a path that names no file gets an empty file (the
 // runtime's binary open does that) and reads as "".
-std::optional<std::string> ReadFileBytes(const std::string& path, bool createIfMissing = false);
+std::optional<std::string> ReadFileBytes(const std::string& path, bool createIfMissing = false,
+                                         std::uint64_t limit = kWholeFileLimit);
 // Creates or truncates the file and writes the bytes (not atomic: for
 // scratch files; use WriteFileAtomic for files that must never be left
 // half-written). False on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 
-// Writes the bytes to a temporary file in the same folder, flushes it and
-// moves it over path in one step (the old content stays until the new one is
-// complete). The temporary file is removed on failure. The new file gets the
-// old file's hidden/system/archive bits; a read-only target is not replaced.
+// Writes the bytes to a temporary file of a new name in the same folder
+// ("pnt<hex>.tmp"), flushes it and moves it over path in one rename (the old
+// content stays until the new one is complete), as MoveOverTarget does: the
+// new file keeps the old one's attributes, explicit access rules and name on
+// disk. The temporary file is removed on failure; a read-only target is not
+// replaced.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);
-// Moves an already written tempPath over path in one step (replacing it,
-// write-through). On failure path is unchanged and tempPath is removed unless
-// keepTempOnFailure is set.
+// Moves an already written tempPath over path in one step (MoveOverTarget:
+// the target's attributes, access rules and name are kept). A read-only or
+// folder target is not replaced. On failure path is unchanged and tempPath
+// is removed unless keepTempOnFailure is set.
 bool ReplaceFileAtomic(const std::string& tempPath, const std::string& path, bool keepTempOnFailure = false);
 
 // The steps every atomic rewrite shares: the new content goes to a
@@ -166,6 +177,9 @@ public:
     // Creates a file of a name no other file has in folder ("pnt<4 hex>.tmp",
     // made new: an existing file is never opened), so the game's own files
     // and another copy of the program's temporary files are never touched.
+    // The search for a free name ends at the first failure that another name
+    // would meet too (a folder that cannot be written: access denied on a
+    // name that does not exist), with that error.
     struct NewIn {
         std::string folder;  // ending in "\" (or "" for the current folder)
     };
@@ -197,12 +211,41 @@ private:
     bool created_ = false;
     bool finished_ = false;
 };
-// Moves the finished temporary file over path (replacing it, write-through).
-// An existing target is replaced with ReplaceFileA, which keeps the target's
-// identity (security descriptor, hard links, alternate streams, creation
-// time) where the system offers it; a rename is the fallback. ERROR_SUCCESS
-// or the system error; the temporary file stays on failure.
-DWORD MoveOverTarget(const std::string& tempPath, const std::string& path);
+// True when a file created as a new one (CREATE_NEW) at path failed with
+// error because the name is taken, so that another name may succeed: the
+// name exists, or is listed in its folder (a file pending deletion answers
+// access denied). Access denied on a name that is not there means the folder
+// cannot be written: false, as for every other error.
+bool NameTakenByCreateError(const std::string& path, DWORD error);
+
+// True when name (without folder) has the form of the program's temporary
+// files, "pnt" and one to four hexadecimal digits and ".tmp" (any letter
+// case), as FlushedFileWriter::NewIn and WriteFileAtomic make them.
+bool IsTempFileName(const std::string& name);
+// Removes the program's temporary files ("pnt<hex>.tmp") that a run ended by
+// force left in folder (ending in "\"); folders and other names are not
+// touched, a file in use stays. Answers the paths removed.
+std::vector<std::string> RemoveLeftoverTempFiles(const std::string& folder);
+
+// Moves the finished temporary file over path in one rename (MoveFileEx,
+// replacing and write-through), so that path always names either the old
+// file or the new one, also when the program is ended in between. Before the
+// rename the temporary file takes
+//   - attributes, or when none are given the target's own (a new file: the
+//     temporary file's own), read-only, hidden and system included: a target
+//     with any of these is cleared of them for the rename and gets them back
+//     when it fails;
+//   - the target's explicit access rules (its DACL, when it is protected or
+//     holds entries of its own), where they can be read and set: a rename
+//     otherwise gives the file the folder's inherited rules only;
+// and the rename gives the file the name the target has on disk (a path
+// spelled "VIDEO.CFG" for video.cfg keeps video.cfg). What a rename cannot
+// keep (hard links, alternate streams, the creation time) is given up: a
+// configuration file that is never missing is worth more.
+// ERROR_SUCCESS or the system error; on failure the target is unchanged and
+// the temporary file stays, with its own attributes and access rules.
+DWORD MoveOverTarget(const std::string& tempPath, const std::string& path,
+                     std::optional<unsigned long> attributes = std::nullopt);
 
 // Moves a finished new file to a name that must not exist yet (never
 // replacing a file there), write-through. ERROR_SUCCESS or the system error.

@@ -2,6 +2,8 @@
 
 #include "services/Handles.h"
 
+#include <cstdio>
+
 #ifndef PNT_VERSION_MAJOR
 #define PNT_VERSION_MAJOR 1
 #endif
@@ -33,6 +35,13 @@ void SetAppPathOverride(const std::string& path)
 
 int AppMajor() { return PNT_VERSION_MAJOR; }
 int AppMinor() { return PNT_VERSION_MINOR; }
+
+std::string VersionSuffix(int major, int minor)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), " v%d.%02d", major, minor);
+    return text;
+}
 
 namespace {
 
@@ -82,7 +91,11 @@ HWND TopWindowOfProcess(DWORD processId)
 void BringWindowToFront(HWND w)
 {
     if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
-    SetForegroundWindow(w);
+    // The window the user was in: a program whose dialog is open has its main
+    // window disabled, and that window raised over the dialog would hide the
+    // only window that takes input.
+    HWND popup = GetLastActivePopup(w);
+    SetForegroundWindow(popup && IsWindowVisible(popup) ? popup : w);
 }
 
 bool AppPrevInstance()

@@ -10,6 +10,8 @@ namespace pnt {
 
 // The program's title, on its message boxes (the toolkit gets it at start).
 constexpr const char* kProgramTitle = "PNT";
+// The title of every box that tells of an error.
+constexpr const char* kErrorTitle = "PNT - Error Msg";
 
 // The folder of the program's executable, without a trailing "\".
 std::string AppPath();
@@ -19,6 +21,9 @@ void SetAppPathOverride(const std::string& path);
 // The program's major and minor version.
 int AppMajor();
 int AppMinor();
+// The title's version suffix: " v", the major number, ".", the minor number
+// with at least two digits (" v1.05").
+std::string VersionSuffix(int major, int minor);
 
 // True when another copy of this program (the same executable) is running.
 // The first call claims the program's instance marker; a running copy's
@@ -27,7 +32,8 @@ bool AppPrevInstance();
 
 // The visible, unowned top-level window of a process; nullptr when it has none.
 HWND TopWindowOfProcess(DWORD processId);
-// Restores a minimized window and brings it to the foreground.
+// Restores a minimized window and brings it, or the pop-up of it that was
+// active last (an open dialog), to the foreground.
 void BringWindowToFront(HWND window);
 
 }  // namespace pnt

@@ -2,6 +2,9 @@
 
 #include "services/Handles.h"
 
+#include <exception>
+#include <new>
+
 namespace pnt {
 
 std::string SystemErrorText(DWORD code)
@@ -22,6 +25,19 @@ std::string SystemErrorText(DWORD code)
     while (!description.empty() && description.front() == ' ') description.erase(0, 1);
     if (!description.empty()) text += ": " + description;
     return text;
+}
+
+std::string CurrentExceptionText()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return "there was not enough memory";
+    } catch (const std::exception& e) {
+        return std::string("it failed: ") + e.what();
+    } catch (...) {
+        return "it failed";
+    }
 }
 
 }  // namespace pnt

@@ -14,4 +14,8 @@ namespace pnt {
 // end of a sentence.
 std::string SystemErrorText(DWORD code);
 
+// What the exception being handled says in a report ("there was not enough
+// memory", "it failed: <what>"), in the same form. Only inside a catch block.
+std::string CurrentExceptionText();
+
 }  // namespace pnt

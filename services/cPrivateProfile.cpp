@@ -425,8 +425,17 @@ std::string cPrivateProfile::GetIniStringValue(std::string szIniPath, std::strin
 void cPrivateProfile::SetIniStringValue(std::string szIniPath, std::string szSectionName,
                                         std::string szSectionNameValue, std::string szSectionValue)
 {
-    if (szIniPath.empty()) return;
+    TrySetIniStringValue(std::move(szIniPath), std::move(szSectionName), std::move(szSectionNameValue),
+                         std::move(szSectionValue));
+}
+
+DWORD cPrivateProfile::TrySetIniStringValue(std::string szIniPath, std::string szSectionName,
+                                            std::string szSectionNameValue, std::string szSectionValue)
+{
+    if (szIniPath.empty()) return ERROR_PATH_NOT_FOUND;
     const std::string path = ProfilePath(szIniPath);
+    // A failure whose call left no code is still a failure.
+    const auto failed = [](DWORD code) { return code ? code : static_cast<DWORD>(ERROR_WRITE_FAULT); };
 
     std::string bytes;
     ::SetLastError(0);
@@ -434,12 +443,14 @@ void cPrivateProfile::SetIniStringValue(std::string szIniPath, std::string szSec
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         // Only a file that is not there is created; a missing folder or a
         // denied query leaves everything as it is.
-        if (::GetLastError() != ERROR_FILE_NOT_FOUND) return;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) return failed(error);
     } else {
         // A file that cannot be written is left as it was.
-        if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return;
+        if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return ERROR_ACCESS_DENIED;
+        ::SetLastError(0);
         std::optional<std::string> read = FileSystem::ReadFileBytes(path);
-        if (!read) return;
+        if (!read) return failed(::GetLastError());
         bytes = std::move(*read);
     }
 
@@ -460,6 +471,8 @@ void cPrivateProfile::SetIniStringValue(std::string szIniPath, std::string szSec
         changed = EditText<char>(bytes, utf8 ? 3 : 0, Units<char>{static_cast<UINT>(utf8 ? CP_UTF8 : CP_ACP)}, szSectionName,
                                  szSectionNameValue, szSectionValue);
     }
-    if (!changed) return;
-    FileSystem::WriteFileAtomic(path, bytes);
+    if (!changed) return ERROR_SUCCESS;
+    ::SetLastError(0);
+    if (!FileSystem::WriteFileAtomic(path, bytes)) return failed(::GetLastError());
+    return ERROR_SUCCESS;
 }

@@ -9,6 +9,8 @@
 // content replaces the file atomically.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -42,6 +44,12 @@ public:
     // was; failures are not reported.
     void SetIniStringValue(std::string szIniPath, std::string szSectionName,
                            std::string szSectionNameValue, std::string szSectionValue);
+
+    // The same write, answering ERROR_SUCCESS when the file holds the value
+    // afterwards (written, or there already), else the system error that
+    // kept it out (ERROR_ACCESS_DENIED for a read-only file or a folder).
+    DWORD TrySetIniStringValue(std::string szIniPath, std::string szSectionName,
+                               std::string szSectionNameValue, std::string szSectionValue);
 
 private:
     static std::string TrimAtNull(const std::string& text);

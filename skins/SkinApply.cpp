@@ -3,6 +3,7 @@
 #include "forms/Translucence.h"
 #include "recipes/GameList.h"
 #include "recipes/GameRecipe.h"
+#include "services/Program.h"
 #include "services/Shared.h"
 #include "services/StartupTrace.h"
 #include "services/Text.h"
@@ -214,7 +215,9 @@ void ApplyControlSkin(SkinnedWindow& window, forms::Control& control, const std:
         });
         ApplyColours(*label, szSkinFile, name);
         Step([&] { label->SetVisible(SkinNumber(text("Visible")) != 0); });
-        Step([&] { label->SetCaption(text("Caption")); });
+        // The title shows the program's version after the skin's caption.
+        const bool title = label == &window.TitleLabel;
+        Step([&] { label->SetCaption(text("Caption") + (title ? pnt::VersionSuffix(pnt::AppMajor(), pnt::AppMinor()) : "")); });
         break;
     }
     case SkinControlKind::Image: {

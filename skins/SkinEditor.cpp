@@ -418,9 +418,17 @@ void SkinEditor::Form_QueryUnload(bool& Cancel, int)
         }
     }
     Step([] { EndSkinEdit(); });
-    if (!Saved) Step([&] { DiscardEdits(); });
+    if (!Saved && !endingProgram_) Step([&] { DiscardEdits(); });
     SkinEditorOpen = false;
     if (SkinEditorClosedHook) Step([] { SkinEditorClosedHook(); });
+}
+
+bool SkinEditor::CloseForProgramEnd()
+{
+    endingProgram_ = true;
+    const bool closed = Unload();
+    endingProgram_ = false;
+    return closed;
 }
 
 void SkinEditor::DiscardEdits()
@@ -478,6 +486,15 @@ SkinEditor& SkinEditorForm()
     // Lives until the program ends, like the main window.
     static SkinEditor* form = new SkinEditor();
     return *form;
+}
+
+bool CloseSkinEditorForProgramEnd()
+{
+    for (forms::Form* f : forms::LoadedForms()) {
+        auto* editor = dynamic_cast<SkinEditor*>(f);
+        if (editor && !editor->CloseForProgramEnd()) return false;
+    }
+    return true;
 }
 
 void RegisterSkinEditor(std::function<void()> selectedGameClick, std::function<void()> editorClosed)

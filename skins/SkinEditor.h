@@ -8,7 +8,8 @@
 // Closing with unsaved edits asks "Do you want to save your changes?": Yes
 // saves (a failed save keeps the editor open, the failure already told),
 // No returns the window to the stored skin and re-selects the game that was
-// selected, Cancel keeps the editor open.
+// selected, Cancel keeps the editor open. The main window's close asks the
+// same before the program ends.
 #pragma once
 
 #include "forms/Controls.h"
@@ -83,6 +84,12 @@ public:
     // control array member (BtnImageBox__3).
     static std::string EntryText(const forms::Control& ctl);
 
+    // Closes the editor because the program ends: unsaved edits are asked
+    // about as on any close (Yes saves, Cancel or a failed save keep the
+    // editor open), but No only drops them, since the window goes too.
+    // False when the editor stays open.
+    bool CloseForProgramEnd();
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;
@@ -101,10 +108,15 @@ private:
     // the selected game selected again.
     void DiscardEdits();
     bool selectingFromCode_ = false;
+    bool endingProgram_ = false;
 };
 
 // The one editor window, created (not loaded) on first use.
 SkinEditor& SkinEditorForm();
+
+// Before the program ends: an open editor is closed with
+// CloseForProgramEnd. False when it stays open, and the program must not end.
+bool CloseSkinEditorForProgramEnd();
 
 // Registers the editor with edit mode (ShowSkinEditorHook,
 // ControlDroppedHook) and the main window's two hooks above.

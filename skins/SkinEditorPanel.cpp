@@ -1,4 +1,5 @@
 #include "skins/SkinEditorPanel.h"
+#include "services/Program.h"
 
 #include "services/FileSystem.h"
 #include "services/Shared.h"
@@ -20,14 +21,12 @@ bool PictureChanged = false;
 
 namespace {
 
-constexpr const char* kErrorTitle = "PNT - Error Msg";
 constexpr const char* kPictureFilter = "Images (*.bmp;*.gif;*.jpg)|*.bmp;*.gif;*.jpg";
 constexpr const char* kCursorFilter = "Cursors (*.cur)|*.cur";
 // File must exist, no read-only box, overwrite prompt.
 constexpr unsigned kOpenFlags = 4102;
 // Screen and printer fonts.
 constexpr unsigned kFontFlags = 3;
-constexpr int kCustomMousePointer = 99;
 
 // Row layout in the frame, twips.
 constexpr double kRowPitch = 330;
@@ -60,13 +59,13 @@ bool SameFile(const std::string& a, const std::string& b)
 void SayNotLoaded(const std::string& file)
 {
     forms::MsgBox("The file " + file + " could not be loaded; nothing was changed.",
-                  forms::vbOKOnly | forms::vbExclamation, kErrorTitle);
+                  forms::vbOKOnly | forms::vbExclamation, pnt::kErrorTitle);
 }
 
 void SayNotCopied(const std::string& file)
 {
     forms::MsgBox("The file " + file + " could not be copied into the skin folder; nothing was changed.",
-                  forms::vbOKOnly | forms::vbExclamation, kErrorTitle);
+                  forms::vbOKOnly | forms::vbExclamation, pnt::kErrorTitle);
 }
 
 std::string StyleWordWithBlank(const forms::FontSpec& f)
@@ -511,8 +510,9 @@ void SkinEditorPanel::PickWindowPicture(const std::string& file)
     if (!window) return;
     const std::optional<forms::Picture> picture = forms::LoadPicture(file);
     if (!picture || picture->IsEmpty()) return SayNotLoaded(file);
-    // The writer copies a free name at save; a taken one is settled now.
-    const std::optional<PlacedPicture> placed = PlacePictureInSkin(file, false);
+    // Copied now, as the other picks are: a later pick of another file of
+    // this name then gets a name of its own instead of taking this one.
+    const std::optional<PlacedPicture> placed = PlacePictureInSkin(file, true);
     if (!placed) return SayNotCopied(file);
     const bool changed = !SameFile(BackgroundPictureFile, placed->Path);
     BackgroundPictureFile = placed->Path;
@@ -587,10 +587,10 @@ void SkinEditorPanel::PickButtonFile(int Index, const std::string& file)
     forms::Label* label = dynamic_cast<forms::Label*>(EditedForm ? EditedForm->FindControl("BtnLabel", image->Index()) : nullptr);
     if (cursor) {
         image->SetMouseIcon(*cursor);
-        image->SetMousePointer(kCustomMousePointer);
+        image->SetMousePointer(forms::CustomPointer);
         if (label) {
             label->SetMouseIcon(*cursor);
-            label->SetMousePointer(kCustomMousePointer);
+            label->SetMousePointer(forms::CustomPointer);
         }
     }
     if (Index == kPictureUpRow) {

@@ -1,4 +1,5 @@
 #include "skins/SkinWriter.h"
+#include "services/Program.h"
 
 #include "forms/Controls.h"
 #include "forms/Dialogs.h"
@@ -8,6 +9,7 @@
 #include "skins/ButtonSkin.h"
 #include "skins/SkinApply.h"
 #include "skins/SkinEditorModule.h"
+#include "skins/SkinEditorPanel.h"
 #include "skins/SkinFile.h"
 
 #include <windows.h>
@@ -22,7 +24,6 @@ namespace mSkinCustomize {
 
 namespace {
 
-constexpr const char* kErrorTitle = "PNT - Error Msg";
 constexpr long long kMicros = 1000000;
 
 void Put(const std::string& file, const std::string& section, const char* key, const std::string& value)
@@ -72,11 +73,22 @@ std::optional<std::string> PictureNameInSkin(const std::string& source, const st
     return name;
 }
 
-void WriteFormSection(forms::Form& window, const std::string& szSkinFile, const std::string& szSkinFolder)
+// The bare name of the background picture in the skin folder: the skin's own
+// name, or the picked file's copy. A picked file that its pick could not
+// copy is placed now by the picks' rule (never taking the name of another
+// picture). nullopt when it cannot be placed: the key keeps the file's value.
+std::optional<std::string> BackgroundNameInSkin(const std::string& szSkinFolder)
 {
     const std::string name = GetFileNameFromPath(BackgroundPictureFile);
-    if (!name.empty() && !FileSystem::FileExists(SkinFilePath(szSkinFolder, name)))
-        FileSystem::CopyFile(BackgroundPictureFile, SkinFilePath(szSkinFolder, name), false);
+    if (name == BackgroundPictureFile || FileSystem::SameFileName(BackgroundPictureFile, SkinFilePath(szSkinFolder, name)))
+        return name;
+    const std::optional<PlacedPicture> placed = PlacePictureInSkin(BackgroundPictureFile, true);
+    if (!placed || !FileSystem::SameFileName(placed->Path, SkinFilePath(szSkinFolder, placed->Name))) return std::nullopt;
+    return placed->Name;
+}
+
+void WriteFormSection(forms::Form& window, const std::string& szSkinFile, const std::string& szSkinFolder)
+{
 
     const auto fileValue = [&](const char* key) { return ReadSkinValue(szSkinFile, "GUI", key); };
     // A 0 centres the window on that axis; a window still standing there keeps it.
@@ -86,7 +98,7 @@ void WriteFormSection(forms::Form& window, const std::string& szSkinFile, const 
         else
             Put(szSkinFile, "GUI", key, Unscaled(now));
     };
-    Put(szSkinFile, "GUI", "Picture", name);
+    if (const std::optional<std::string> name = BackgroundNameInSkin(szSkinFolder)) Put(szSkinFile, "GUI", "Picture", *name);
     Put(szSkinFile, "GUI", "BackColor", SkinColorText(window.BackColor()));
     Put(szSkinFile, "GUI", "Height", Unscaled(window.Height()));
     position("Left", window.Left(), forms::ScreenWidth() / 2 - window.Width() / 2, forms::TwipsPerPixelX());
@@ -175,7 +187,7 @@ void WriteButton(const forms::Control& image, const std::string& file, const std
 
 void ReportSaveFailure(const std::string& reason)
 {
-    forms::MsgBox("The skin could not be saved: " + reason + ".", forms::vbOKOnly | forms::vbCritical, kErrorTitle);
+    forms::MsgBox("The skin could not be saved: " + reason + ".", forms::vbOKOnly | forms::vbCritical, pnt::kErrorTitle);
 }
 
 std::string FileFailure(const std::string& path, DWORD error)

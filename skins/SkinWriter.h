@@ -19,6 +19,12 @@
 // Transparency, and GUI Left / Top of 0 (centred) while the window stands
 // centred.
 //
+// GUI's Picture is the bare name of the background in the skin folder: the
+// editor copies a picked background there at its pick (SkinEditorPanel.h,
+// PlacePictureInSkin); one it could not copy then is placed at save by the
+// same rule, never under the name of another picture, or the key keeps the
+// file's value.
+//
 // A button's MouseCursor, PictureUp and PictureDn come from its button
 // record: unchanged (the skin folder joined to the file's value) they are
 // written back as the file has them, emptied when the skin folder lacks the

@@ -1,15 +1,18 @@
 // The main window's actions on a hidden main window holding one test game:
 // Optimize through the Confirm dialog, Restore, Browse's two modes, Search
-// with the drive scanner over a scratch tree, the web site's refusals, and
+// with the drive scanner over a scratch tree, the web addresses that reach
+// the shell (Web Site, the title's double-click) and those refused, and
 // the rules they share.
 #include <gtest/gtest.h>
 
 #include "mainwindow/ActionChecks.h"
 #include "mainwindow/Confirm.h"
 #include "mainwindow/GUI.h"
+#include "mainwindow/ModifcationInfo.h"
 #include "mainwindow/Scanner.h"
 #include "mainwindow/UserForm.h"
 #include "recipes/Backup.h"
+#include "recipes/GameList.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/Messages.h"
 #include "recipes/RecipeReader.h"
@@ -18,10 +21,13 @@
 #include "support/FormsTestUtil.h"
 #include "support/FsTestUtil.h"
 #include "support/OptimizeFixture.h"
+#include "support/WineHost.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -229,6 +235,54 @@ TEST_F(Actions, OptimizeWritesNothingWhenTheResolutionChangedAfterTheConfirmatio
     EXPECT_EQ(ReadAll(path), "Width=1024\r\n");
 }
 
+TEST_F(Actions, AResolutionPickedWithTheKeyboardIsTheOneOptimized)
+{
+    const std::string path = game.AddFile("video.ini", "Width=1024\r\n");
+    FileSystem::DeleteFile(mOptimize::ClassicBackupPath(path));
+    Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}));
+    ASSERT_EQ(gui.ResListBox.SelectedIndex(), 1);
+    HWND list = gui.ResListBox.hWnd();
+    SendMessageA(list, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageA(list, WM_KEYUP, VK_DOWN, 0xC0000001);
+    ASSERT_EQ(gui.ResListBox.SelectedIndex(), 2);
+    EXPECT_EQ(mOptimize::SelectedWidth, 5760);
+    EXPECT_EQ(mOptimize::SelectedHeight, 1080);
+
+    step = [] {
+        if (ConfirmForm().Visible()) ConfirmForm().YesButton.PerformClick();
+    };
+    formstest::ScopedMessageBoxes boxes;  // the shortcut question: No
+    gui.OptimizeSelectedGame();
+    step = nullptr;
+    for (const forms::MessageBoxRequest& box : boxes.Shown()) EXPECT_NE(box.Title, "PNT - Error Msg") << box.Text;
+    EXPECT_NE(ReadAll(path).find("Width=5760"), std::string::npos) << ReadAll(path);
+}
+
+TEST_F(Actions, ARightClickOnTheListsEmptyAreaKeepsTheSelectedGame)
+{
+    // Listed first only in the full view: it is never detected.
+    game.Box().WriteRecipe("Aardvark", Recipe().Info("USERLOC", "").Info("GAMEEXE", "aardvark.exe"));
+    const bool savedShowAll = mOptimize::ShowAllGames;
+    mOptimize::ShowAllGames = false;
+    game.AddFile("video.ini", "Width=1024\r\n");
+    Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}));
+    formstest::ScopedMessageBoxes boxes;
+    HWND list = gui.GameList.hWnd();
+    RECT client{};
+    GetClientRect(list, &client);
+    const LPARAM emptyArea = MAKELPARAM(5, client.bottom - 5);
+    ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+    // The list view follows the press until the release, which waits in the queue.
+    PostMessageA(list, WM_RBUTTONUP, 0, emptyArea);
+    SendMessageA(list, WM_RBUTTONDOWN, MK_RBUTTON, emptyArea);
+    EXPECT_TRUE(mOptimize::ShowAllGames);
+    ASSERT_EQ(gui.GameList.Count(), 2);
+    ASSERT_NE(gui.GameList.SelectedItem(), nullptr);
+    EXPECT_EQ(gui.GameList.SelectedItem()->Text(), game.Name());
+    EXPECT_EQ(mOptimize::CurrentGame.GameName, game.Name());
+    mOptimize::ShowAllGames = savedShowAll;
+}
+
 // --- Restore ---
 
 TEST_F(Actions, RestorePutsBackWhatHasABackupAndOnlyAfterYes)
@@ -319,6 +373,9 @@ TEST_F(Actions, BrowseWithALocationSetsTheButtonsFromTheFilesAndBackups)
 {
     const std::string single = game.AddFile("video.ini", "Width=1024\r\n");
     game.AddFile("Saves\\a.sav", "x");
+    // A registry backup counts for a recipe whose registry lines name its key.
+    const std::string key = game.MakeKey(false, "Video", 0);
+    const std::string registryBackup = "REGEDIT4\r\n\r\n[" + key + "]\r\n\"Res\"=\"1024\"\r\n";
     const struct {
         const char* what;
         Recipe recipe;
@@ -337,7 +394,8 @@ TEST_F(Actions, BrowseWithALocationSetsTheButtonsFromTheFilesAndBackups)
          false, true, false, false},
         {"the single file deleted after its backup", Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}), false,
          true, false, false, true, true},
-        {"the single file missing, only a registry backup", Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}),
+        {"the single file missing, only a registry backup",
+         Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}).Section("REGISTRY", {key + ",Res,3840,REG_SZ"}),
          false, false, true, false, true, true},
     };
     for (const auto& c : cases) {
@@ -356,7 +414,7 @@ TEST_F(Actions, BrowseWithALocationSetsTheButtonsFromTheFilesAndBackups)
         Show(c.recipe);
         const std::string regBackup = mOptimize::RegistryBackupFileName(mOptimize::CurrentGame, 0);
         if (c.registryBackup) {
-            ASSERT_TRUE(fstest::WriteBytes(regBackup, "Windows Registry Editor Version 5.00\r\n"));
+            ASSERT_TRUE(fstest::WriteBytes(regBackup, registryBackup));
         }
         gui.PathLbl.SetCaption(game.Folder());
         gui.GameList.Item(1).SetChecked(true);
@@ -441,6 +499,332 @@ TEST_F(Actions, WhileSearchingTheWindowTakesNoInputAndCancelOrTheCloseBoxEndsIt)
     }
 }
 
+// A location that the recipe cannot take is not shown as found: one box
+// names the recipe file and the system's reason, for Search and for Browse.
+TEST_F(Actions, SearchAndBrowseTellWhenTheRecipeCannotStoreTheLocation)
+{
+    fstest::TempFolder tree;
+    ASSERT_TRUE(fstest::WriteBytes(tree / "game.exe", "MZ"));
+    ASSERT_TRUE(fstest::WriteBytes(tree / "video.ini", "Width=1024\r\n"));
+    game.AddFile("video.ini", "Width=1024\r\n");
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } actions[] = {
+        {"Search",
+         [&] {
+             ScannerForm().SetSearchRoots({tree.path()});
+             gui.SearchForGame();
+             ScannerForm().SetSearchRoots({});
+         }},
+        {"Browse",
+         [&] {
+             formstest::ScopedDialogs dialogs;
+             dialogs.PickFile(tree / "game.exe");
+             gui.BrowseForGameExe();
+         }},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.what);
+        Show(Recipe().Info("USERLOC", "").Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}));
+        gui.PathLbl.SetCaption("");
+        const std::string recipe = mOptimize::RecipeFilePath(game.Name());
+        const std::string before = ReadAll(recipe);
+        ASSERT_TRUE(SetFileAttributesA(recipe.c_str(), FILE_ATTRIBUTE_READONLY));
+        formstest::ScopedMessageBoxes boxes;
+        a.act();
+        SetFileAttributesA(recipe.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().Title, "PNT - Error Msg");
+        EXPECT_NE(boxes.Last().Text.find(recipe), std::string::npos) << boxes.Last().Text;
+        EXPECT_NE(boxes.Last().Text.find("system error"), std::string::npos) << boxes.Last().Text;
+        EXPECT_EQ(ReadAll(recipe), before);
+        // The path label does not show the location as the game's.
+        EXPECT_EQ(gui.PathLbl.Caption().find(tree.path().substr(0, tree.path().size() - 1)), std::string::npos)
+            << gui.PathLbl.Caption();
+    }
+}
+
+// The window takes a listed file's path as the engine does: a file named
+// with the long-path prefix is there, its game can be optimized, and no
+// box calls it missing.
+TEST_F(Actions, AFileNamedWithTheLongPathPrefixIsThereForTheWindowToo)
+{
+    const std::string file = game.AddFile("video.ini", "Width=1024\r\n");
+    Show(Recipe().Cfg("CFG.1", "\\\\?\\" + file, {"Width=#VELKORW"}));
+    ASSERT_EQ(mOptimize::CurrentGame.CfgFiles.at(0).Path, "\\\\?\\" + file);
+    EXPECT_FALSE(SingleCfgFileMissing(mOptimize::CurrentGame));
+    gui.PathLbl.SetCaption(game.Folder());
+    gui.GameList.Item(1).SetChecked(true);
+    formstest::ScopedMessageBoxes boxes;
+    gui.GameList_Click();
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_TRUE(ButtonEnabled(gui, mOptimize::kOptimizeButton));
+    EXPECT_NE(gui.GameList.Item(1).ForeColor(), mOptimize::GCNF_Color);
+}
+
+TEST_F(Actions, AWaitThatRefillsTheListLeavesTheFoundLocationWithItsOwnGame)
+{
+    // What the skin editor's discard does while a scan or the open-file
+    // dialog waits: the list is filled again (every row freed) and the last
+    // recipe read, another game's, is left current.
+    fstest::TempFolder tree;
+    ASSERT_TRUE(fstest::WriteBytes(tree / "game.exe", "MZ"));
+    game.AddFile("video.ini", "Width=1024\r\n");
+    const Recipe located = Recipe().Info("USERLOC", "").Cfg("CFG.1", "video.ini", {"Width=#VELKORW"});
+    game.Box().WriteRecipe("Zulu", Recipe().Info("USERLOC", "").Info("GAMEEXE", "zulu.exe"));
+    const bool savedShowAll = mOptimize::ShowAllGames;
+    mOptimize::ShowAllGames = true;
+    const auto refill = [this] {
+        mOptimize::FillGameList(gui);
+        ASSERT_EQ(mOptimize::CurrentGame.GameName, "Zulu");
+    };
+    const struct {
+        const char* what;
+        std::function<void(formstest::ScopedDialogs&)> wait;
+    } waits[] = {
+        {"Search",
+         [&](formstest::ScopedDialogs&) {
+             bool refilled = false;
+             step = [&] {
+                 if (!ScannerForm().IsScanning() || refilled) return;
+                 refilled = true;
+                 refill();
+             };
+             // The scan of the small tree pumps its messages at once: the
+             // watcher's tick must be due by then.
+             Sleep(60);
+             gui.SearchForGame();
+             step = nullptr;
+             EXPECT_TRUE(refilled);
+         }},
+        {"Browse",
+         [&](formstest::ScopedDialogs& dialogs) {
+             dialogs.Answer([&](forms::DialogKind, forms::CommonDialog& d) {
+                 refill();
+                 d.FileName = tree / "game.exe";
+                 return true;
+             });
+             gui.PathLbl.SetCaption("");  // no location shown: the dialog mode
+             gui.BrowseForGameExe();
+         }},
+    };
+    for (const auto& w : waits) {
+        SCOPED_TRACE(w.what);
+        Show(located);
+        game.Box().WriteRecipe("Zulu", Recipe().Info("USERLOC", "").Info("GAMEEXE", "zulu.exe"));
+        ScannerForm().SetSearchRoots({tree.path()});
+        formstest::ScopedDialogs dialogs;
+        formstest::ScopedMessageBoxes boxes;
+        w.wait(dialogs);
+        ScannerForm().SetSearchRoots({});
+        EXPECT_EQ(RecipeValue(game.Name(), "GAMEINFO", "UserLoc"), tree / "game.exe");
+        EXPECT_EQ(RecipeValue("Zulu", "GAMEINFO", "UserLoc"), "");
+        // The game's row again, and the game current.
+        ASSERT_NE(gui.GameList.SelectedItem(), nullptr);
+        EXPECT_EQ(gui.GameList.SelectedItem()->Text(), game.Name());
+        EXPECT_EQ(mOptimize::CurrentGame.GameName, game.Name());
+        EXPECT_EQ(mOptimize::CurrentGame.UserLoc, tree / "game.exe");
+    }
+    mOptimize::ShowAllGames = savedShowAll;
+}
+
+TEST_F(Actions, ARefillWhileConfirmAsksLeavesTheOptimizeWithTheGameAsked)
+{
+    const std::string path = game.AddFile("video.ini", "Width=1024\r\n");
+    FileSystem::DeleteFile(mOptimize::ClassicBackupPath(path));
+    Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}));
+    game.Box().WriteRecipe("Zulu", Recipe().Info("USERLOC", "").Info("GAMEEXE", "zulu.exe"));
+    const bool savedShowAll = mOptimize::ShowAllGames;
+    mOptimize::ShowAllGames = true;
+    step = [&] {
+        if (!ConfirmForm().Visible()) return;
+        mOptimize::FillGameList(gui);  // leaves the last recipe read, Zulu's, current
+        ConfirmForm().YesButton.PerformClick();
+    };
+    formstest::ScopedMessageBoxes boxes;  // the shortcut question: No
+    gui.OptimizeSelectedGame();
+    step = nullptr;
+    mOptimize::ShowAllGames = savedShowAll;
+    EXPECT_NE(ReadAll(path).find("Width=3840"), std::string::npos) << ReadAll(path);
+    EXPECT_EQ(RecipeValue("Zulu", "GAMERES", "RES"), "");
+    ASSERT_NE(gui.GameList.SelectedItem(), nullptr);
+    EXPECT_EQ(gui.GameList.SelectedItem()->Text(), game.Name());
+}
+
+TEST_F(Actions, WhileTheScannerOrTheOpenDialogIsUpNoOtherWindowOfTheProgramTakesInput)
+{
+    forms::Form editor("SkinEditorStandIn");
+    editor.Show();
+    const auto otherWindowsDisabled = [&] {
+        return !IsWindowEnabled(editor.hWnd()) && !IsWindowEnabled(gui.hWnd()) && !IsWindowEnabled(UserFormForm().hWnd());
+    };
+    ASSERT_TRUE(UserFormForm().Load());
+
+    Show(Recipe());
+    mOptimize::CurrentGame.GameExe = "pnt-not-anywhere.exe";
+    bool sawScan = false, disabled = false, scannerTakesInput = false;
+    step = [&] {
+        if (!ScannerForm().IsScanning() || sawScan) return;
+        sawScan = true;
+        disabled = otherWindowsDisabled();
+        scannerTakesInput = IsWindowEnabled(ScannerForm().hWnd()) != FALSE;
+        ScannerForm().CancelBtn.PerformClick();
+    };
+    {
+        formstest::ScopedMessageBoxes boxes;
+        gui.SearchForGame();
+    }
+    step = nullptr;
+    EXPECT_TRUE(sawScan);
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(scannerTakesInput);
+    EXPECT_TRUE(IsWindowEnabled(editor.hWnd()));
+
+    Show(Recipe().Info("USERLOC", ""));
+    gui.PathLbl.SetCaption("");
+    bool dialogShown = false;
+    disabled = false;
+    formstest::ScopedDialogs dialogs;
+    dialogs.Answer([&](forms::DialogKind, forms::CommonDialog&) {
+        dialogShown = true;
+        // The dialog's owner is disabled by the system itself.
+        disabled = !IsWindowEnabled(editor.hWnd()) && !IsWindowEnabled(UserFormForm().hWnd());
+        return false;
+    });
+    gui.BrowseForGameExe();
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(IsWindowEnabled(editor.hWnd()));
+    editor.Unload();
+}
+
+TEST_F(Actions, WithoutASelectedGameEveryGameActionAsksForOneAndDoesNothing)
+{
+    const std::string path = game.AddFile("video.ini", "Width=1024\r\n");
+    const struct {
+        const char* what;
+        std::function<void(GUI&)> run;
+    } actions[] = {
+        {"Optimize", [](GUI& g) { g.OptimizeSelectedGame(); }},
+        {"Restore", [](GUI& g) { g.RestoreOriginalFiles(); }},
+        {"Search", [](GUI& g) { g.SearchForGame(); }},
+        {"View", [](GUI& g) { g.ViewRecipeFile(); }},
+        {"How-To", [](GUI& g) { g.ShowHowToInfo(); }},
+        {"Browse", [](GUI& g) { g.BrowseForGameExe(); }},
+    };
+    const std::string strayRecipe = mOptimize::RecipeFilePath("");
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.what);
+        Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}).Section("HOWTO", {"1=Open the menu first"}));
+        // A click on the list's empty area selects nothing.
+        gui.GameList.SetSelectedIndex(0);
+        gui.GameList_Click();
+        for (mOptimize::ButtonIndex b : {mOptimize::kOptimizeButton, mOptimize::kRestoreButton, mOptimize::kSearchButton,
+                                         mOptimize::kViewButton, mOptimize::kHowToButton, mOptimize::kBrowseButton})
+            EXPECT_FALSE(ButtonEnabled(gui, b)) << b;
+        EXPECT_TRUE(ButtonEnabled(gui, mOptimize::kWebSiteButton));
+        EXPECT_TRUE(ButtonEnabled(gui, mOptimize::kCloseButton));
+
+        bool windowShown = false;
+        step = [&] {
+            for (forms::Form* f : {static_cast<forms::Form*>(&ConfirmForm()), static_cast<forms::Form*>(&ScannerForm())})
+                if (f->Visible()) windowShown = true, f->Hide();
+        };
+        formstest::ScopedDialogs dialogs;
+        formstest::ScopedMessageBoxes boxes;
+        a.run(gui);
+        step = nullptr;
+        EXPECT_FALSE(windowShown);
+        EXPECT_TRUE(dialogs.Shown().empty());
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().Text, "Please select a game first");
+        EXPECT_EQ(ReadAll(path), "Width=1024\r\n");
+        EXPECT_FALSE(FileSystem::FileExists(strayRecipe));
+
+        // A game selected again gives the buttons back.
+        gui.GameList.SetSelectedIndex(1);
+        formstest::ScopedMessageBoxes clickBoxes;
+        gui.GameList_Click();
+        EXPECT_TRUE(ButtonEnabled(gui, mOptimize::kViewButton));
+        EXPECT_TRUE(ButtonEnabled(gui, mOptimize::kHowToButton));
+        EXPECT_TRUE(ButtonEnabled(gui, mOptimize::kOptimizeButton));
+    }
+}
+
+TEST_F(Actions, HowToOnAnotherGameDoesNotSkipANativeGamesHowToBox)
+{
+    Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}).Section("HOWTO", {"1=Open the menu first"}));
+    bool infoShown = false;
+    step = [&] {
+        if (ModifcationInfoForm().Visible()) infoShown = true, ModifcationInfoForm().Hide();
+    };
+    {
+        formstest::ScopedMessageBoxes howToBoxes;
+        gui.ShowHowToInfo();
+    }
+    step = nullptr;
+    ASSERT_TRUE(infoShown);
+
+    game.Load(Recipe()
+                  .Info("NativeWideframeSupport", "true")
+                  .Cfg("CFG.1", "video.ini", {"Width=#VELKORW"})
+                  .Section("HOWTO", {"1=Open the options menu", "2=Pick the widest resolution"}));
+    gui.GameList.Item(1).SetForeColor(mOptimize::GHNWS_Color);
+    formstest::ScopedMessageBoxes boxes;
+    gui.GameList_Click();
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().Title, "How To Information");
+}
+
+TEST_F(Actions, TheInformationWindowOpensCentredOverTheMainWindowOnItsDisplay)
+{
+    Show(Recipe().Cfg("CFG.1", "video.ini", {"Width=#VELKORW"}).Section("HOWTO", {"1=Open the menu first"}));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(gui.hWnd(), MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT work = monitor.rcWork;
+    RECT main{};
+    GetWindowRect(gui.hWnd(), &main);
+    const int mainW = main.right - main.left, mainH = main.bottom - main.top;
+    const struct {
+        const char* what;
+        int left, top;  // of the main window, pixels
+        bool centred;   // else only kept on the display
+    } places[] = {
+        {"in the middle", work.left + (work.right - work.left - mainW) / 2, work.top + (work.bottom - work.top - mainH) / 2,
+         true},
+        {"at the right edge, partly off", work.right - mainW / 3, work.top + 10, false},
+        {"above and left of the display", work.left - mainW / 2, work.top - mainH / 2, false},
+    };
+    const double x = forms::TwipsPerPixelX(), y = forms::TwipsPerPixelY();
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.what);
+        gui.Move(p.left * x, p.top * y);
+        RECT info{};
+        bool shown = false;
+        step = [&] {
+            if (!ModifcationInfoForm().Visible()) return;
+            shown = true;
+            GetWindowRect(ModifcationInfoForm().hWnd(), &info);
+            ModifcationInfoForm().Hide();
+        };
+        formstest::ScopedMessageBoxes boxes;
+        gui.ShowHowToInfo();
+        step = nullptr;
+        ASSERT_TRUE(shown);
+        GetWindowRect(gui.hWnd(), &main);
+        EXPECT_GE(info.left, work.left);
+        EXPECT_GE(info.top, work.top);
+        EXPECT_LE(info.right, work.right);
+        EXPECT_LE(info.bottom, work.bottom);
+        if (p.centred) {
+            EXPECT_NEAR((info.left + info.right) / 2, (main.left + main.right) / 2, 1);
+            EXPECT_NEAR((info.top + info.bottom) / 2, (main.top + main.bottom) / 2, 1);
+        }
+    }
+}
+
 // --- Visit web site ---
 
 TEST_F(Actions, OnlyWebAddressesAreOpened)
@@ -459,15 +843,169 @@ TEST_F(Actions, OnlyWebAddressesAreOpened)
     gui.WebSiteAddress = saved;
 }
 
+// What the shell gets: Wine's browser launcher is a script that logs each
+// address. A refused address shows the box and sends nothing, so the log
+// holds exactly the accepted ones, in order.
+class WebPages : public Actions {
+protected:
+    void SetUp() override
+    {
+        Actions::SetUp();
+        if (!browser.Available()) GTEST_SKIP() << "needs Wine's browser launcher";
+        // A batch file the shell would start for "www.\..\probe.bat".
+        ASSERT_TRUE(fstest::WriteBytes(cwd / "probe.bat", "@exit\r\n"));
+        char saved[MAX_PATH] = {};
+        GetCurrentDirectoryA(MAX_PATH, saved);
+        savedCwd = saved;
+        SetCurrentDirectoryA(cwd.path().c_str());
+    }
+    void TearDown() override
+    {
+        if (!savedCwd.empty()) SetCurrentDirectoryA(savedCwd.c_str());
+        Actions::TearDown();
+    }
+
+    // Runs the action: an address to open reaches the browser (checked at
+    // the end, in order) with no box; any other gives the one failure box.
+    void Open(const std::function<void()>& action, const std::optional<std::string>& opened)
+    {
+        formstest::ScopedMessageBoxes boxes;
+        action();
+        if (opened) {
+            expected.push_back(*opened);
+            EXPECT_EQ(boxes.Count(), 0u);
+            return;
+        }
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().Text, "Web Page not Opened");
+        EXPECT_EQ(boxes.Last().Title, "URL Failed");
+        EXPECT_EQ(boxes.Last().Style, forms::vbOKOnly | forms::vbExclamation);
+    }
+
+    winetest::ScopedBrowserLog browser;
+    fstest::TempFolder cwd;
+    std::string savedCwd;
+    std::vector<std::string> expected;
+};
+
+// An address too long for Wine's shell (about 1,000 characters) crashes the
+// test program; the longest one accepted reaches the browser.
+const std::string kLongest = "http://a.example/" + std::string(kMaxWebAddressLength - 17, 'p');
+const std::string kTooLong = "http://a.example/" + std::string(1000 - 17, 'p');
+
+TEST_F(WebPages, WebSiteOpensOnlyTheCheckedAddress)
+{
+    const struct {
+        std::string setting;
+        std::optional<std::string> opened;
+    } cases[] = {
+        {"www.\\..\\probe.bat", std::nullopt},
+        {"  www.pantaro-test.example/site  ", "http://www.pantaro-test.example/site"},
+        {kTooLong, std::nullopt},
+        {kLongest, kLongest},
+        {"http://pantaro-test.example\\..\\probe.bat", std::nullopt},
+        {"https://pantaro-test.example/a?b=1", "https://pantaro-test.example/a?b=1"},
+    };
+    const std::string saved = gui.WebSiteAddress;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting.substr(0, 60));
+        gui.WebSiteAddress = c.setting;
+        Open([&] { gui.VisitWebSite(); }, c.opened);
+    }
+    gui.WebSiteAddress = saved;
+    EXPECT_EQ(browser.WaitForAddresses(expected.size()), expected);
+}
+
+TEST_F(WebPages, TheTitlesDoubleClickOpensTheDownloadsPageThroughTheSameCheck)
+{
+    const std::string own = "https://pantaro.example.org/pnt_downloads";
+    const struct {
+        std::string settings;
+        std::optional<std::string> opened;
+    } cases[] = {
+        {"[SETUP]\r\nDownloadsPage=www.\\..\\probe.bat\r\n", std::nullopt},
+        {"[SETUP]\r\nSkin=Default\r\n", own},
+        {"[SETUP]\r\nDownloadsPage=" + kTooLong + "\r\n", std::nullopt},
+        {"[SETUP]\r\nDownloadsPage=\r\n", own},
+        {"[SETUP]\r\nDownloadsPage=C:\\no\\such\\folder\\pnt_downloads.html\r\n", std::nullopt},
+        {"[SETUP]\r\nDownloadsPage=www.pantaro-test.example/dl\r\n", "http://www.pantaro-test.example/dl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings.substr(0, 60));
+        ASSERT_TRUE(fstest::WriteBytes(game.Box().ProgramFolder() + "\\PNT.ini", c.settings));
+        Open([&] { gui.TitleLabel_DblClick(); }, c.opened);
+    }
+    EXPECT_EQ(browser.WaitForAddresses(expected.size()), expected);
+}
+
 // --- the rules ---
 
-TEST(ActionRules, WebAddressesExecutablesAndNames)
+TEST(ActionRules, OnlyPlainWebAddressesAreOpenedAndAsTheCheckWritesThem)
 {
-    for (const char* a : {"http://velkor.example", "HTTPS://x.example/p", "www.example.com"})
-        EXPECT_TRUE(IsWebAddress(a)) << a;
-    for (const char* a : {"", "www.", "C:\\x.exe", "file://x", "mailto:a@b", " ftp://x"})
-        EXPECT_FALSE(IsWebAddress(a)) << a;
+    const std::string longest = "http://a.example/" + std::string(kMaxWebAddressLength - 17, 'p');
+    // The limit holds for the address the shell gets: "http://" makes this one too long.
+    const std::string fromWww = "www.a.example/" + std::string(kMaxWebAddressLength - 14, 'p');
+    const struct {
+        std::string given;
+        std::optional<std::string> opened;
+    } cases[] = {
+        {"http://velkor.example", "http://velkor.example"},
+        {"HTTPS://x.example/p", "https://x.example/p"},
+        {"www.example.com", "http://www.example.com"},
+        {"WWW.Example.com", "http://WWW.Example.com"},
+        {"  www.example.com/a?b=c&d=%20#top  ", "http://www.example.com/a?b=c&d=%20#top"},
+        {"https://my-host.example.org/pnt_downloads", "https://my-host.example.org/pnt_downloads"},
+        {"http://x.example?q=1", "http://x.example?q=1"},
+        {"http://localhost/", "http://localhost/"},
+        {longest, longest},
+        {longest + "p", std::nullopt},
+        {"http://a.example/" + std::string(1000 - 17, 'p'), std::nullopt},
+        {"http://a.example/" + std::string(1001 - 17, 'p'), std::nullopt},
+        {longest + std::string(2000, 'p'), std::nullopt},
+        {fromWww, std::nullopt},
+        // Not web addresses.
+        {"", std::nullopt},
+        {"www.", std::nullopt},
+        {"http://", std::nullopt},
+        {"C:\\x.exe", std::nullopt},
+        {"file://x", std::nullopt},
+        {"mailto:a@b", std::nullopt},
+        {" ftp://x", std::nullopt},
+        {"javascript:alert(1)", std::nullopt},
+        {"http:x.example", std::nullopt},
+        {"wwwx.example", std::nullopt},
+        // Paths, blanks and control characters.
+        {"www.\\..\\probe.bat", std::nullopt},
+        {"http://x.example\\..\\probe.bat", std::nullopt},
+        {"http://x.example/a\\b", std::nullopt},
+        {"http://x.example/a b", std::nullopt},
+        {"http://x.example/a\tb", std::nullopt},
+        {"http://x.example/\r\nb", std::nullopt},
+        {std::string("http://x.example/a\0b", 20), std::nullopt},
+        {"http://x.example/\x01", std::nullopt},
+        {"http://x.example/\x7f", std::nullopt},
+        {"http://x.example/\"--x", std::nullopt},
+        {"http://x.example/\xe9", std::nullopt},
+        // Hosts of other characters.
+        {"http://x_y.example/", std::nullopt},
+        {"http://x.example:8080/", std::nullopt},
+        {"http://user@x.example/", std::nullopt},
+        {"http://[::1]/", std::nullopt},
+        {"http://x%41.example/", std::nullopt},
+        {"http://\xe9.example/", std::nullopt},
+        {"http://x..example/", std::nullopt},
+        {"http://.x.example/", std::nullopt},
+        {"http://x.example./", std::nullopt},
+        {"http://-x.example/", std::nullopt},
+        {"http://x-.example/", std::nullopt},
+        {"http:///x.example", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WebAddressToOpen(c.given), c.opened) << c.given.substr(0, 60) << " (" << c.given.size() << ")";
+}
 
+TEST(ActionRules, ExecutablesAndResolutions)
+{
     const struct {
         const char* path;
         const char* exe;

@@ -8,8 +8,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 using namespace mOptimize;
@@ -176,17 +178,84 @@ TEST(WriteCfgFileLines, WritesBackTheBytesItRead)
     }
 }
 
-TEST(WriteCfgFileLines, RewritesAReadOnlyHiddenFileAndClearsThoseAttributes)
+// Players make a file read-only so that the game cannot reset it: the
+// rewrite keeps every attribute the file had.
+TEST(WriteCfgFileLines, RewritesAFileAndKeepsItsAttributes)
+{
+    const DWORD kinds[] = {
+        FILE_ATTRIBUTE_READONLY,
+        FILE_ATTRIBUTE_HIDDEN,
+        FILE_ATTRIBUTE_SYSTEM,
+        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+        FILE_ATTRIBUTE_ARCHIVE,
+    };
+    const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    for (DWORD attributes : kinds) {
+        SCOPED_TRACE(attributes);
+        fstest::TempFolder dir;
+        const std::string path = dir / "kept.cfg";
+        ASSERT_TRUE(fstest::WriteBytes(path, "old\r\n"));
+        ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes));
+        const DWORD before = GetFileAttributesA(path.c_str()) & kept;
+        EXPECT_TRUE(WriteCfgFileLines(path, {"new\r\n"}));
+        EXPECT_EQ(fstest::ReadBytes(path), "new\r\n");
+        EXPECT_EQ(GetFileAttributesA(path.c_str()) & kept, before);
+        EXPECT_FALSE(TempLeft(dir));
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// The file is replaced by one rename of the finished new file, so its name
+// never goes missing, also not for a moment: a program ended then would
+// leave the game without its file.
+TEST(WriteCfgFileLines, TheFileIsNeverMissingWhileItIsReplaced)
 {
     fstest::TempFolder dir;
-    const std::string path = dir / "ro.cfg";
-    ASSERT_TRUE(fstest::WriteBytes(path, "old\r\n"));
-    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
-    EXPECT_TRUE(WriteCfgFileLines(path, {"new\r\n"}));
-    EXPECT_EQ(fstest::ReadBytes(path), "new\r\n");
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u);
+    const std::string path = dir / "video.ini";
+    const std::string big(256 * 1024, 'x');
+    ASSERT_TRUE(fstest::WriteBytes(path, big));
+    std::atomic<bool> done{false};
+    std::atomic<long> polls{0}, missing{0};
+    std::thread watcher([&] {
+        while (!done) {
+            if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) ++missing;
+            ++polls;
+        }
+    });
+    for (int i = 0; i < 150; ++i) EXPECT_TRUE(WriteCfgFileLines(path, {big.substr(0, big.size() - i % 7)}));
+    // Rewrites go on until the watcher has looked often enough to see a gap.
+    for (int i = 0; i < 2000 && polls < 2000; ++i) EXPECT_TRUE(WriteCfgFileLines(path, {"Width=3840\r\n"}));
+    done = true;
+    watcher.join();
+    EXPECT_GE(polls, 2000);
+    EXPECT_EQ(missing, 0) << "of " << polls << " looks";
     EXPECT_FALSE(TempLeft(dir));
+}
+
+// A rename gives the file the name it is called by: a recipe that spells the
+// name in other letters must not rename the game's file.
+TEST(WriteCfgFileLines, TheFileKeepsTheNameItHasOnDisk)
+{
+    fstest::TempFolder dir;
+    ASSERT_TRUE(fstest::WriteBytes(dir / "video.cfg", "Width=1024\r\n"));
+    EXPECT_TRUE(WriteCfgFileLines(dir / "VIDEO.CFG", {"Width=3840\r\n"}));
+    EXPECT_EQ(fstest::FolderEntries(dir.path()), std::vector<std::string>{"video.cfg"});
+    EXPECT_EQ(fstest::ReadBytes(dir / "video.cfg"), "Width=3840\r\n");
+}
+
+// A folder the program may not write: the search for a free temporary name
+// ends at the first name that is denied although it is not there, and the
+// write says why. Wine as root is denied only in the host's /sys.
+TEST(WriteCfgFileLines, AFolderThatCannotBeWrittenIsReportedAsDenied)
+{
+    const std::string folder = "\\\\?\\unix\\sys\\kernel\\";
+    const DWORD a = GetFileAttributesA(folder.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY))
+        GTEST_SKIP() << "no folder here denies a new file to this account";
+    CfgWriteError error;
+    EXPECT_FALSE(WriteCfgFileLines(folder + "game.cfg", {"Width=3840\r\n"}, &error));
+    EXPECT_EQ(error.code, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(error.what, "the temporary file could not be created");
 }
 
 // The rewrite goes through a file of a name no file had: a game's own file
@@ -256,46 +325,20 @@ TEST(WriteCfgFileLines, ATemporaryFileThatCannotBeMadeLeavesTheFileAlone)
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-bool UnderWine()
-{
-    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
-}
-
-FILETIME CreationTime(const std::string& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
-    return data.ftCreationTime;
-}
-
-// The rewritten file is the same file: a replace (not a rename) keeps its
-// hard links, its creation time and its security descriptor. Only Windows
-// shows that (Wine's replace is a rename), so under Wine only the content
-// and the folder are checked.
-TEST(WriteCfgFileLines, ARewriteKeepsTheFilesIdentity)
+// The rewrite renames a new file over the old one: another hard link of the
+// old file keeps the old bytes (a rename cannot keep links, streams or the
+// creation time; a file whose name is never missing is worth more).
+TEST(WriteCfgFileLines, ARewriteGivesTheNameANewFile)
 {
     fstest::TempFolder dir;
     const std::string path = dir / "linked.cfg", link = dir / "link.cfg";
     ASSERT_TRUE(fstest::WriteBytes(path, "Width=1024\r\n"));
     const bool linked = CreateHardLinkA(link.c_str(), path.c_str(), nullptr) != FALSE;
-    FILETIME old{};
-    SYSTEMTIME y2001{2001, 1, 1, 1, 0, 0, 0, 0};
-    SystemTimeToFileTime(&y2001, &old);
-    {
-        HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(h, INVALID_HANDLE_VALUE);
-        SetFileTime(h, &old, nullptr, nullptr);
-        CloseHandle(h);
-    }
     EXPECT_TRUE(WriteCfgFileLines(path, {"Width=3840\r\n"}));
     EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\r\n");
     EXPECT_FALSE(TempLeft(dir));
-    if (!UnderWine()) {
-        EXPECT_TRUE(linked);
-        EXPECT_EQ(fstest::ReadBytes(link), "Width=3840\r\n");
-        const FILETIME now = CreationTime(path);
-        EXPECT_EQ(CompareFileTime(&old, &now), 0);
+    if (linked) {
+        EXPECT_EQ(fstest::ReadBytes(link), "Width=1024\r\n");
     }
 }
 

@@ -404,4 +404,94 @@ TEST_F(FilesTest, FlushedWriterNeverRemovesAFileItCouldNotOpen)
     EXPECT_EQ(fstest::ReadBytes(P("whole.tmp")), "all");
 }
 
+// A whole-file read holds the file in memory: one above the limit is not
+// read at all (a 32-bit program cannot hold 1.6 GB) and says why.
+TEST_F(FilesTest, WholeFileReadsStopAtTheirLimit)
+{
+    const std::string big = P("huge.reg");
+    ASSERT_TRUE(fstest::MakeLargeFile(big, 1600ull << 20));
+    SetLastError(0);
+    EXPECT_EQ(fsys::ReadFileBytes(big), std::nullopt);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
+    EXPECT_EQ(fsys::FileSize(big), std::optional<std::uint64_t>(1600ull << 20));
+
+    ASSERT_TRUE(fstest::WriteBytes(P("ten"), "0123456789"));
+    EXPECT_EQ(fsys::ReadFileBytes(P("ten"), false, 10), std::string("0123456789"));
+    SetLastError(0);
+    EXPECT_EQ(fsys::ReadFileBytes(P("ten"), false, 9), std::nullopt);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
+}
+
+// The search for a free temporary name goes on past names that are taken
+// and ends at a failure every other name would meet too.
+TEST_F(FilesTest, ANewNameSearchEndsWhereNoNameCanBeMade)
+{
+    ASSERT_TRUE(fstest::WriteBytes(P("pnt0001.tmp"), "taken"));
+    struct Case {
+        const char* name;
+        DWORD error;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"pnt0001.tmp", ERROR_FILE_EXISTS, true},
+        {"pnt0001.tmp", ERROR_ALREADY_EXISTS, true},
+        {"pnt0001.tmp", ERROR_ACCESS_DENIED, true},  // there, but not for this account (or pending deletion)
+        {"pnt0002.tmp", ERROR_ACCESS_DENIED, false},  // not there: the folder cannot be written
+        {"pnt0002.tmp", ERROR_PATH_NOT_FOUND, false},
+        {"pnt0001.tmp", ERROR_DISK_FULL, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fsys::NameTakenByCreateError(P(c.name), c.error), c.taken) << c.name << " " << c.error;
+
+    // Wine as root is denied a new file only in the host's /sys.
+    const std::string denied = "\\\\?\\unix\\sys\\kernel\\";
+    if (!fsys::FolderExists(denied)) GTEST_SKIP() << "no folder here denies a new file to this account";
+    fsys::FlushedFileWriter writer(fsys::FlushedFileWriter::NewIn{denied});
+    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_EQ(writer.Error(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(writer.Path(), "");
+    SetLastError(0);
+    EXPECT_FALSE(fsys::WriteFileAtomic(denied + "settings.ini", "x"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+// A run ended by force can leave its temporary files; the next run removes
+// them, read-only ones too, and nothing that only looks like them.
+TEST_F(FilesTest, LeftoverTemporaryFilesAreRemovedAndNothingElse)
+{
+    const Strings leftovers = {"pnt1.tmp", "PNTABCD.TMP", "pnt0f3C.tmp", "pntE.tmp"};
+    const Strings others = {"pnt12345.tmp", "pntxyz.tmp", "pnt.tmp", "pnt1.tmp.bak", "xpnt1.tmp", "Mod_Cfg.tmp",
+                            "video.cfg"};
+    for (const std::string& n : leftovers) ASSERT_TRUE(fstest::WriteBytes(P(n), n));
+    for (const std::string& n : others) ASSERT_TRUE(fstest::WriteBytes(P(n), n));
+    ASSERT_TRUE(SetFileAttributesA(P("pnt0f3C.tmp").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(fstest::MakeFolder(P("pnt2.tmp")));
+
+    Strings removed = fsys::RemoveLeftoverTempFiles(dir.path());
+    std::sort(removed.begin(), removed.end());
+    Strings expectedRemoved;
+    for (const std::string& n : leftovers) expectedRemoved.push_back(P(n));
+    std::sort(expectedRemoved.begin(), expectedRemoved.end());
+    EXPECT_EQ(removed, expectedRemoved);
+
+    Strings expected = others;
+    expected.push_back("pnt2.tmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(fstest::FolderEntries(dir.path()), expected);
+    for (const std::string& n : others) EXPECT_EQ(fstest::ReadBytes(P(n)), n);
+}
+
+// The atomic writer's rename keeps the file's name as it is on disk and
+// the file's attributes.
+TEST_F(FilesTest, AtomicWriteKeepsTheNameOnDiskAndTheAttributes)
+{
+    ASSERT_TRUE(fstest::WriteBytes(P("Settings.ini"), "old"));
+    ASSERT_TRUE(SetFileAttributesA(P("Settings.ini").c_str(), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
+    const DWORD before = GetFileAttributesA(P("Settings.ini").c_str());
+    EXPECT_TRUE(fsys::WriteFileAtomic(P("SETTINGS.INI"), "new"));
+    EXPECT_EQ(fstest::FolderEntries(dir.path()), Strings{"Settings.ini"});
+    EXPECT_EQ(fstest::ReadBytes(P("Settings.ini")), "new");
+    EXPECT_EQ(GetFileAttributesA(P("Settings.ini").c_str()), before);
+}
+
 }  // namespace

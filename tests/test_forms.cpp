@@ -11,6 +11,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -765,3 +768,55 @@ TEST(Pictures, AnOpaqueLabelPaintsItsBackColourAndATransparentOneDoesNot)
     f.Unload();
 }
 
+
+// A handler that throws ends there, and the user is told why in one box;
+// the window goes on taking events. A handler that fails again while the
+// box is up (a timer, a paint) adds no second box.
+TEST(HandlerFailures, AreToldOnceAndTheWindowGoesOn)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        const char* told;  // a text the box holds
+    } cases[] = {
+        {"memory", [] { throw std::bad_alloc(); }, "not enough memory"},
+        {"runtime error", [] { throw std::runtime_error("the disk is gone"); }, "the disk is gone"},
+        {"anything", [] { throw 7; }, "failed"},
+    };
+    for (const Case& c : cases) {
+        EventForm f;
+        CommandButton button(f, "Button");
+        f.Load();
+        int clicks = 0;
+        bool fail = true;
+        button.OnClick = [&] {
+            ++clicks;
+            if (fail) c.fail();
+        };
+        formstest::ScopedMessageBoxes boxes(vbOK);
+        SendMessageA(button.hWnd(), BM_CLICK, 0, 0);
+        ASSERT_EQ(boxes.Count(), 1u) << c.name;
+        EXPECT_NE(boxes.Last().Text.find(c.told), std::string::npos) << c.name << ": " << boxes.Last().Text;
+        EXPECT_TRUE(boxes.Last().Style & vbExclamation) << c.name;
+        fail = false;
+        button.PerformClick();
+        EXPECT_EQ(clicks, 2) << c.name;
+        EXPECT_EQ(boxes.Count(), 1u) << c.name;
+        f.Unload();
+    }
+
+    EventForm f;
+    CommandButton button(f, "Button");
+    f.Load();
+    button.OnClick = [] { throw std::runtime_error("again"); };
+    int shown = 0;
+    forms::MessageBoxHook previous = forms::SetMessageBoxHook([&](const forms::MessageBoxRequest&) {
+        // The failing handler runs again while its report is up.
+        if (++shown == 1) button.PerformClick();
+        return vbOK;
+    });
+    button.PerformClick();
+    forms::SetMessageBoxHook(previous);
+    EXPECT_EQ(shown, 1);
+    f.Unload();
+}

@@ -7,6 +7,8 @@
 #include "forms/Dialogs.h"
 #include "support/FormsTestUtil.h"
 
+#include <functional>
+
 using namespace forms;
 
 namespace {
@@ -34,11 +36,12 @@ TEST(MessageBoxes, TheHookGetsTextTitleAndStyleAndAnswers)
     EXPECT_EQ(boxes.Last().Style, static_cast<unsigned>(vbOKOnly));
 }
 
-TEST(MessageBoxes, NoOtherFormTakesInputWhileABoxIsUp)
+TEST(MessageBoxes, NoOtherFormTakesInputWhileABoxOrACommonDialogIsUp)
 {
-    // The box belongs to the active form; every other form waits for it, and
-    // one that was disabled before stays so afterwards.
-    Form owner("Owner"), other("Other"), hidden("Hidden"), off("Off");
+    // The box or dialog belongs to the active form; every other form waits
+    // for it, and one that was disabled before stays so afterwards.
+    DialogForm owner;
+    Form other("Other"), hidden("Hidden"), off("Off");
     owner.Show();
     other.Show();
     off.Show();
@@ -48,21 +51,42 @@ TEST(MessageBoxes, NoOtherFormTakesInputWhileABoxIsUp)
     struct Seen {
         bool owner, other, hidden;
     } during{};
-    MessageBoxHook previous = SetMessageBoxHook([&](const MessageBoxRequest&) {
+    const auto look = [&] {
         during = {IsWindowEnabled(owner.hWnd()) != FALSE, IsWindowEnabled(other.hWnd()) != FALSE,
                   IsWindowEnabled(hidden.hWnd()) != FALSE};
+    };
+    const struct {
+        const char* what;
+        std::function<void()> wait;
+    } waits[] = {
+        {"message box", [] { MsgBox("Working..."); }},
+        {"open-file dialog", [&] { owner.Dialog.ShowOpen(); }},
+        {"font dialog", [&] { owner.Dialog.ShowFont(); }},
+        {"colour dialog", [&] { owner.Dialog.ShowColor(); }},
+    };
+    MessageBoxHook previousBoxes = SetMessageBoxHook([&](const MessageBoxRequest&) {
+        look();
         return static_cast<int>(vbOK);
     });
-    MsgBox("Working...");
-    SetMessageBoxHook(previous);
-    EXPECT_TRUE(during.owner);  // the system disables the box's own owner
-    EXPECT_FALSE(during.other);
-    EXPECT_FALSE(during.hidden);
-    EXPECT_TRUE(IsWindowEnabled(owner.hWnd()));
-    EXPECT_TRUE(IsWindowEnabled(other.hWnd()));
-    EXPECT_TRUE(IsWindowEnabled(hidden.hWnd()));
-    EXPECT_FALSE(IsWindowEnabled(off.hWnd()));
-    for (Form* f : {&off, &hidden, &other, &owner}) f->Unload();
+    CommonDialogHook previousDialogs = SetCommonDialogHook([&](DialogKind, CommonDialog&) {
+        look();
+        return false;
+    });
+    for (const auto& w : waits) {
+        SCOPED_TRACE(w.what);
+        during = {false, true, true};
+        w.wait();
+        EXPECT_TRUE(during.owner);  // the system disables the box's own owner
+        EXPECT_FALSE(during.other);
+        EXPECT_FALSE(during.hidden);
+        EXPECT_TRUE(IsWindowEnabled(owner.hWnd()));
+        EXPECT_TRUE(IsWindowEnabled(other.hWnd()));
+        EXPECT_TRUE(IsWindowEnabled(hidden.hWnd()));
+        EXPECT_FALSE(IsWindowEnabled(off.hWnd()));
+    }
+    SetMessageBoxHook(previousBoxes);
+    SetCommonDialogHook(previousDialogs);
+    for (Form* f : {static_cast<Form*>(&off), &hidden, &other, static_cast<Form*>(&owner)}) f->Unload();
 }
 
 TEST(MessageBoxes, TheStyleValuesAreTheSystemsOwn)

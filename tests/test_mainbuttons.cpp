@@ -367,10 +367,10 @@ TEST_F(MainButtons, YesToTheCloseQuestionEndsTheProgram)
     EXPECT_FALSE(gui_.IsLoaded());
 }
 
-TEST_F(MainButtons, ADownloadsPageTheShellCannotOpenIsReportedOncePerDoubleClick)
+TEST_F(MainButtons, ADownloadsPageThatIsNoWebAddressIsReportedOncePerDoubleClick)
 {
     for (const char* ini : {"[SETUP]\r\nDownloadsPage=C:\\no\\such\\folder\\pnt_downloads.html\r\n",
-                            "[SETUP]\r\nSkin=Default\r\n"}) {
+                            "[SETUP]\r\nDownloadsPage=file:///C:/no/such/pnt_downloads.html\r\n"}) {
         SCOPED_TRACE(ini);
         formstest::ScopedTempDir dir;
         dir.Write("PNT.ini", ini);

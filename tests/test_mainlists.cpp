@@ -20,6 +20,7 @@
 #include "support/RecipeFixture.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -274,17 +275,21 @@ TEST_F(MainLists, ANativeSupportGameShowsItsHowToLinesInOneBox)
 {
     struct Case {
         std::vector<std::string> lines;
-        const char* box;  // nullptr: no box
+        std::optional<std::string> box;  // none: no box
     };
     const Case cases[] = {
-        {{"1=Open the options menu"}, nullptr},  // one line shows nothing
+        {{"1=Open the options menu"}, std::nullopt},  // one line shows nothing
         {{"1=Open the options menu", "2=Pick the widest resolution"},
          "Open the options menu\r\nPick the widest resolution\r\n"},
         {{"1=ok", "2=Set the width=5760"}, "Set the width\r\n"},  // short parts skipped, up to a second "="
-        {{"1=ab", "2=cd"}, nullptr},
+        {{"1=ab", "2=cd"}, std::nullopt},
+        // A line longer than the box can show: its start, and the How-To
+        // window for the rest.
+        {{"1=Open the options menu", "2=" + std::string(1000, 'w') + std::string(20000, 'z')},
+         "Open the options menu\r\n" + std::string(1000, 'w') + "...\r\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines.back());
+        SCOPED_TRACE(c.lines.back().substr(0, 40));
         WriteNativeGame(c.lines);
         boxes_.Clear();
         Click("Wide");
@@ -294,7 +299,7 @@ TEST_F(MainLists, ANativeSupportGameShowsItsHowToLinesInOneBox)
             continue;
         }
         ASSERT_EQ(boxes_.Count(), 1u);
-        EXPECT_EQ(boxes_.Last().Text, c.box);
+        EXPECT_EQ(boxes_.Last().Text, *c.box);
         EXPECT_EQ(boxes_.Last().Title, "How To Information");
         EXPECT_EQ(boxes_.Last().Style, forms::vbOKOnly | forms::vbMsgBoxSetForeground);
     }

@@ -225,6 +225,10 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
+// The text as a registry-editor file of version 5 holds it: UTF-16LE with
+// byte-order mark (the generator's texts are ASCII).
+std::string Utf16(const std::string& text) { return malformed::ToUtf16(text, false, true); }
+
 // Known faults of the engine, each switched off (false) until it is mended;
 // while off, only that fault's own symptom is let through.
 //
@@ -256,12 +260,23 @@ protected:
 void MalformedRun::RunCase(const malformed::Case& c, const std::string& where) {
     optimizetest::TestGame g("Mal" + std::to_string(c.index));
     const std::string folder = g.Folder();
-    for (const malformed::GameFile& f : c.files) ASSERT_TRUE(WriteLongFile(folder + f.relPath, f.bytes)) << where << f.relPath;
+    const std::string key = g.MakeKey(false, "Mods", 0);
+    for (const std::string& below : c.keys) {
+        std::string sub;
+        HKEY root = optimizetest::RootOf(g.MakeKey(false, "Mods\\" + below, 0), sub);
+        regtest::RawWrite(root, sub, "Keep", REG_SZ, std::string("kept\0", 5));
+    }
+    for (const malformed::GameFile& f : c.files) {
+        std::string rel = f.relPath, bytes = f.bytes;
+        ReplaceAll(rel, "@GAME@", g.Name());
+        ReplaceAll(bytes, "@KEY@", key);
+        if (f.utf16) bytes = Utf16(bytes);
+        ASSERT_TRUE(WriteLongFile(folder + rel, bytes)) << where << rel;
+    }
     g.Load(recipetest::Recipe());  // the install-location value and the view's selection
     mOptimize::SelectedWidth = 3840;
     mOptimize::SelectedHeight = 1024;
     const std::string loc = g.Box().HkcuKey(g.Name()) + "\\InstallPath";
-    const std::string key = g.MakeKey(false, "Mods", 0);
     std::string recipe = c.recipe;
     ReplaceAll(recipe, "@GAMELOC@", loc);
     ReplaceAll(recipe, "@KEY@", key);

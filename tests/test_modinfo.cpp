@@ -171,4 +171,29 @@ TEST_F(ModificationInfoWindow, TheTextBoxFollowsTheWindowsSizeAndNeverGoesNegati
     }
 }
 
+TEST_F(ModificationInfoWindow, ALongNoteLineIsShownWholeInRowsTheBoxNeedNotWrap)
+{
+    // Words, then one word wider than the box: the box is handed rows that
+    // fit, so it measures each once, and no character is lost.
+    std::string words;
+    while (words.size() < 20000) words += "wide screen ";
+    const std::string longWord(3000, 'x');
+    GameRecipe game = Fixture();
+    game.HowToLines = {"MSG=" + words + longWord + " end", "MSG=Run the game once"};
+    mOptimize::CurrentGame = game;
+    LoadIn("HowTo");
+    const auto withoutBreaks = [](std::string t) {
+        for (std::size_t at; (at = t.find("\r\n")) != std::string::npos;) t.erase(at, 2);
+        return t;
+    };
+    const std::string shown = window().Text1.Text();
+    EXPECT_EQ(withoutBreaks(shown), withoutBreaks(BuildModificationInfo("HowTo", game, {})->Text));
+    std::size_t rows = 1;
+    for (std::size_t at = 0; (at = shown.find("\r\n", at)) != std::string::npos; at += 2) ++rows;
+    EXPECT_GT(rows, 100u);
+    EXPECT_EQ(static_cast<std::size_t>(SendMessageA(window().Text1.hWnd(), EM_GETLINECOUNT, 0, 0)), rows);
+    // Short lines stay as they are, for the box to wrap at its width.
+    EXPECT_NE(shown.find(B + "Run the game once" + B), std::string::npos);
+}
+
 }  // namespace

@@ -18,8 +18,10 @@
 #include "recipes/GameStatus.h"
 #include "recipes/Optimize.h"
 #include "recipes/RegistryMods.h"
+#include "recipes/RecipeReader.h"
 #include "recipes/Restore.h"
 #include "services/FileSystem.h"
+#include "services/Text.h"
 #include "services/cPrivateProfile.h"
 #include "support/FsTestUtil.h"
 #include "support/OptimizeFixture.h"
@@ -519,6 +521,28 @@ TEST(Restore, AFileThatCannotBeReplacedKeepsItsBackupForALaterRestore) {
     EXPECT_FALSE(FileSystem::FileExists(Backup(path)));
 }
 
+// A game without registry lines has no registry step in its restore: an
+// older-named registry file in its folder (another program's, or another
+// recipe's) is neither imported nor reported.
+TEST(Restore, AGameWithoutRegistryLinesLeavesRegistryFilesAlone) {
+    TestGame g("RestoreNoReg");
+    const std::string path = g.AddFile("a.cfg", "Width=1024\n");
+    std::string key = g.MakeKey(false, "Video", 0), sub;
+    HKEY cu = optimizetest::RootOf(key, sub);
+    const std::string bytes = "REGEDIT4\r\n\r\n[" + key + "]\r\n\"Res\"=\"planted\"\r\n";
+    const std::string older = g.AddFile("VelkorPNTRegistryBackUpFile_0.reg", bytes);
+    g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=3840"}));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    boxes.Clear();
+    const RunOutcome outcome = g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+    EXPECT_TRUE(outcome.problems.empty());
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\n");
+    EXPECT_EQ(fstest::ReadBytes(older), bytes);
+    EXPECT_FALSE(regtest::RawRead(cu, sub, "Res"));
+}
+
 TEST(Restore, AnsweredNoChangesNothing) {
     TestGame g("RestoreNo");
     const std::string path = g.AddFile("a.cfg", "Width=1024\n");
@@ -704,4 +728,343 @@ TEST(Optimize, AnExceptionEndsItsStepAndTheRunGoesOn) {
     EXPECT_EQ(view.statusText, StatusTextOptimized);
     g.Restore(boxes);
     EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
+}
+
+// A step of the restore that throws is named in the end-of-run box, and the
+// steps after it still run: the shortcut goes, the recipe's resolution is
+// reset and the view is refreshed, whichever step failed.
+TEST(Restore, AnExceptionInAnyStepIsToldAndTheStepsAfterItRun) {
+    struct ThrowingView : enginetest::RecordingGameView {
+        std::string failing;
+        void Fail(const char* what) {
+            if (failing == what) throw std::runtime_error(std::string("no ") + what);
+        }
+        forms::ListView& GameListView() override {
+            Fail("list");
+            return RecordingGameView::GameListView();
+        }
+        void SetButtonEnabled(ButtonIndex b, bool value) override {
+            Fail("buttons");
+            RecordingGameView::SetButtonEnabled(b, value);
+        }
+        void SetPathCaption(const std::string& caption) override {
+            Fail("path");
+            RecordingGameView::SetPathCaption(caption);
+        }
+        void RefreshSelectedGame() override {
+            Fail("refresh");
+            RecordingGameView::RefreshSelectedGame();
+        }
+    };
+    for (const char* failing : {"list", "buttons", "path", "refresh"}) {
+        SCOPED_TRACE(failing);
+        TestGame g(std::string("RestoreThrows") + failing);
+        const std::string path = g.AddFile("a.cfg", "Width=1024\r\n");
+        g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=3840"}));
+        formstest::ScopedMessageBoxes boxes(forms::vbYes);  // Yes to the shortcut
+        g.Optimize();
+        ASSERT_TRUE(FileSystem::FileExists(g.ShortcutPath()));
+        ThrowingView view;
+        view.GameListView().Add(g.Name()).SetSelected(true);
+        view.failing = failing;
+        boxes.Clear();
+        boxes.Answer(forms::vbYes);
+        RunOutcome outcome;
+        EXPECT_NO_THROW(outcome = RestoreOriginalFiles(view));
+        std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(Contains(told[0].Text, "abandoned") && Contains(told[0].Text, std::string("no ") + failing))
+            << told[0].Text;
+        EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
+        EXPECT_FALSE(FileSystem::FileExists(g.ShortcutPath()));
+        cPrivateProfile ini;
+        EXPECT_EQ(ini.GetIniStringValue(RecipeFilePath(g.Name()), "GAMERES", "RES"), DefaultResolution);
+        EXPECT_EQ(view.refreshes, std::string(failing) == "refresh" ? 0 : 1);
+    }
+}
+
+// A run that changed nothing leaves no trace of an optimize: no shortcut
+// question, no resolution in the recipe. A run that changed part tells what
+// went wrong before it asks about the shortcut.
+TEST(Optimize, AFailedRunOffersNoShortcutAndTellsItsProblemsFirst) {
+    for (bool part : {false, true}) {
+        SCOPED_TRACE(part ? "one of two files locked" : "the only file locked");
+        TestGame g(part ? "FailsPart" : "FailsAll");
+        const std::string locked = g.AddFile("locked.cfg", "Width=1024\r\n");
+        Recipe recipe = Recipe().Cfg("CFG.1", "locked.cfg", {"Width=3840"});
+        if (part) {
+            g.AddFile("other.cfg", "Width=1024\r\n");
+            recipe.Cfg("CFG.2", "other.cfg", {"Width=3840"});
+        }
+        g.Load(recipe);
+        cPrivateProfile ini;
+        const std::string before = ini.GetIniStringValue(RecipeFilePath(g.Name()), "GAMERES", "RES");
+        HANDLE h = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        formstest::ScopedMessageBoxes boxes(forms::vbNo);
+        const RunOutcome outcome = g.Optimize();
+        CloseHandle(h);
+        std::vector<std::string> titles;
+        for (const auto& b : boxes.Shown()) titles.push_back(b.Title);
+        const std::vector<std::string> expected =
+            part ? std::vector<std::string>{"PNT - Error Msg", "Desktop Shortcut Icon"}
+                 : std::vector<std::string>{"PNT - Error Msg"};
+        EXPECT_EQ(titles, expected);
+        EXPECT_EQ(outcome.changed, part);
+        EXPECT_EQ(ini.GetIniStringValue(RecipeFilePath(g.Name()), "GAMERES", "RES"), part ? "3840x1024" : before);
+        EXPECT_FALSE(FileSystem::FileExists(g.ShortcutPath()));
+        EXPECT_EQ(fstest::ReadBytes(locked), "Width=1024\r\n");
+        boxes.Clear();
+        g.Restore(boxes);
+    }
+}
+
+// The recipe entry the runs write (the resolution) is checked: a recipe that
+// cannot take it is named with the system's reason in the run's one box.
+TEST(Optimize, ARecipeThatCannotRecordTheResolutionIsToldByOptimizeAndRestore) {
+    TestGame g("RecipeReadOnly");
+    const std::string path = g.AddFile("a.cfg", "Width=1024\r\n");
+    g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=3840"}));
+    const std::string recipe = RecipeFilePath(g.Name());
+    ASSERT_TRUE(SetFileAttributesA(recipe.c_str(), FILE_ATTRIBUTE_READONLY));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Contains(told[0].Text, recipe) && Contains(told[0].Text, "RES=3840x1024") &&
+                Contains(told[0].Text, "system error"))
+        << told[0].Text;
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\r\n");
+
+    boxes.Clear();
+    g.Restore(boxes);
+    told = OtherBoxes(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Contains(told[0].Text, "Not everything could be restored") && Contains(told[0].Text, recipe) &&
+                Contains(told[0].Text, "system error"))
+        << told[0].Text;
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
+    SetFileAttributesA(recipe.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// With every backup gone (deleted by the user, or with the game's folder),
+// Restore says for each listed file and registry key that it stayed, and why.
+TEST(Restore, WithoutItsBackupsTellsWhatStayedAndWhy) {
+    struct Case {
+        const char* what;
+        bool folderGone;
+        const char* why;
+    } cases[] = {
+        {"the backups deleted", false, "no backup of it was found"},
+        {"the game's folder deleted", true, "the game's folder was not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestGame g(c.folderGone ? "NoFolder" : "NoBackups");
+        const std::string path = g.AddFile("video.cfg", "Width=1024\r\n");
+        const std::string key = g.MakeKey(false, "Video", 0);
+        std::string sub;
+        HKEY cu = optimizetest::RootOf(key, sub);
+        regtest::RawWrite(cu, sub, "Res", REG_SZ, std::string("1024\0", 5));
+        g.Load(Recipe().Cfg("CFG.1", "video.cfg", {"Width=3840"}).Section("REGISTRY", {key + ",Res,3840,REG_SZ"}));
+        formstest::ScopedMessageBoxes boxes(forms::vbNo);
+        g.Optimize();
+        ASSERT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+        if (c.folderGone) {
+            fstest::RemoveTree(g.Folder().substr(0, g.Folder().size() - 1));
+            ASSERT_FALSE(FileSystem::FolderExists(g.Folder()));
+        } else {
+            for (const std::string& name : fstest::FolderEntries(g.Folder()))
+                if (Contains(name, "original") || Contains(name, ".reg")) ASSERT_TRUE(DeleteFileA((g.Folder() + name).c_str()));
+        }
+        g.Reload();
+        boxes.Clear();
+        g.Restore(boxes);
+        std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+        ASSERT_EQ(told.size(), 1u);
+        const std::string& text = told[0].Text;
+        EXPECT_TRUE(Contains(text, "Not everything could be restored")) << text;
+        EXPECT_TRUE(Contains(text, "video.cfg was not restored: " + std::string(c.why))) << text;
+        EXPECT_TRUE(Contains(text, "Registry key " + key + " was not restored: " + c.why)) << text;
+        if (!c.folderGone) EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\r\n");
+    }
+}
+
+// A file named twice by the platform's rules (a trailing dot or blank, ".\",
+// the long-path prefix, another letter case) is one file: it is backed up and
+// rewritten once, the second line is told, and Restore brings back its bytes
+// and leaves no backup behind.
+TEST(Optimize, AFileNamedTwiceIsHandledOnceAndRestored) {
+    struct Method {
+        const char* name;
+        const char* file;
+        const char* bytes;
+        std::vector<std::string> mods;
+    } methods[] = {
+        {"String", "video.cfg", "Width=1024\r\nName=x\r\n", {"Width=3840"}},
+        {"PrivProfile", "video.ini", "[Video]\r\nWidth=1024\r\n", {"Video,Width=3840"}},
+        {"LineNumber", "lines.cfg", "a\r\nb\r\n", {"2=Width 3840"}},
+    };
+    // A recipe's reader trims a line's blanks, so a blank is followed by a dot.
+    const std::vector<std::string> aliases = {"@.", "@ .", ".\\@", "\\\\?\\#@", "@@UPPER"};
+    int n = 0;
+    for (const Method& m : methods) {
+        for (const std::string& alias : aliases) {
+            for (bool aliasFirst : {false, true}) {
+                TestGame g("Twice" + std::to_string(n++));
+                const std::string path = g.AddFile(m.file, m.bytes);
+                std::string second = alias;
+                if (second == "@@UPPER") second = pnt::UpperAscii(m.file);
+                const size_t at = second.find('@');
+                if (at != std::string::npos) second.replace(at, 1, m.file);
+                const size_t hash = second.find('#');
+                if (hash != std::string::npos) second.replace(hash, 1, g.Folder());
+                const std::string where = std::string(m.name) + " [" + second + "]" + (aliasFirst ? " first" : "");
+                SCOPED_TRACE(where);
+                Recipe recipe;
+                recipe.Cfg("CFG.1", aliasFirst ? second : m.file, m.mods).Cfg("CFG.2", aliasFirst ? m.file : second, m.mods);
+                g.Load(recipe);
+                ASSERT_EQ(CurrentGame.CfgFiles.size(), 2u);
+                formstest::ScopedMessageBoxes boxes(forms::vbNo);
+                g.Optimize();
+                std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_TRUE(Contains(told[0].Text, "names the same file")) << told[0].Text;
+                EXPECT_NE(fstest::ReadBytes(path), m.bytes);
+                size_t backups = 0;
+                for (const std::string& name : fstest::FolderEntries(g.Folder()))
+                    if (Contains(name, "original")) ++backups;
+                EXPECT_EQ(backups, 1u);
+                boxes.Clear();
+                g.Restore(boxes);
+                EXPECT_TRUE(OtherBoxes(boxes).empty()) << OtherBoxes(boxes).front().Text;
+                EXPECT_EQ(fstest::ReadBytes(path), m.bytes);
+                // The name's letter case is the replace's to keep, not this test's.
+                std::vector<std::string> left;
+                for (const std::string& name : fstest::FolderEntries(g.Folder())) left.push_back(pnt::LowerAscii(name));
+                std::sort(left.begin(), left.end());
+                EXPECT_EQ(left, (std::vector<std::string>{"game.exe", m.file}));
+            }
+        }
+    }
+}
+
+// Players make a configuration file read-only so that the game cannot reset
+// it: the optimize keeps a file's attributes (adding read-only only when the
+// recipe asks), and the restore gives back the ones it had before.
+TEST(Restore, AFileGetsBackTheAttributesItHadBeforeTheOptimize) {
+    struct Case {
+        const char* name;
+        DWORD attributes;
+        bool forceReadOnly;
+    };
+    const Case cases[] = {
+        {"ReadOnly", FILE_ATTRIBUTE_READONLY, false},
+        {"Hidden", FILE_ATTRIBUTE_HIDDEN, false},
+        {"System", FILE_ATTRIBUTE_SYSTEM, false},
+        {"All", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, false},
+        {"PlainForced", FILE_ATTRIBUTE_ARCHIVE, true},
+        {"HiddenForced", FILE_ATTRIBUTE_HIDDEN, true},
+    };
+    const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame g(std::string("Attr") + c.name);
+        const std::string path = g.AddFile("video.cfg", "Width=1024\r\n");
+        ASSERT_TRUE(SetFileAttributesA(path.c_str(), c.attributes));
+        const DWORD before = GetFileAttributesA(path.c_str()) & kept;
+        Recipe r;
+        if (c.forceReadOnly) r.Info("ForceModFilesToReadOnly", "true");
+        g.Load(r.Cfg("CFG.1", "video.cfg", {"Width=3840"}));
+        formstest::ScopedMessageBoxes boxes(forms::vbNo);
+        g.Optimize();
+        EXPECT_TRUE(OtherBoxes(boxes).empty());
+        EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\r\n");
+        const DWORD optimized = before | (c.forceReadOnly ? FILE_ATTRIBUTE_READONLY : 0);
+        EXPECT_EQ(GetFileAttributesA(path.c_str()) & kept, optimized);
+        EXPECT_EQ(GetFileAttributesA(Backup(path).c_str()) & kept, before) << Backup(path);
+        g.Restore(boxes);
+        EXPECT_TRUE(OtherBoxes(boxes).empty());
+        EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
+        EXPECT_EQ(GetFileAttributesA(path.c_str()) & kept, before);
+        EXPECT_EQ(fstest::FolderEntries(g.Folder()), (std::vector<std::string>{"game.exe", "video.cfg"}));
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// The recipe may spell a file's name in other letters than the folder does:
+// the optimize and the restore leave the file under its own name.
+TEST(Restore, AFileKeepsTheNameItHasOnDisk) {
+    TestGame g("NameOnDisk");
+    const std::string path = g.AddFile("video.cfg", "Width=1024\r\n");
+    g.Load(Recipe().Cfg("CFG.1", "VIDEO.CFG", {"Width=3840"}));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    EXPECT_TRUE(OtherBoxes(boxes).empty());
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=3840\r\n");
+    EXPECT_TRUE(Contains(fstest::ReadBytes(g.Folder() + "video.original"), "1024"));
+    g.Restore(boxes);
+    EXPECT_TRUE(OtherBoxes(boxes).empty());
+    EXPECT_EQ(fstest::FolderEntries(g.Folder()), (std::vector<std::string>{"game.exe", "video.cfg"}));
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
+}
+
+// A run ended by force leaves its temporary files (a copy on its way to a
+// backup, a rewrite on its way to the file); the next optimize or restore of
+// the game removes them beside every listed file and in the game's folder,
+// and leaves the game's own files alone.
+TEST(Optimize, TheNextRunRemovesTheTemporaryFilesAKilledRunLeft) {
+    for (bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "restore" : "optimize");
+        TestGame g(restore ? "LeftRestore" : "LeftOptimize");
+        const std::string path = g.AddFile("Cfg\\video.cfg", "Width=1024\r\n");
+        formstest::ScopedMessageBoxes boxes(forms::vbNo);
+        g.Load(Recipe().Cfg("CFG.1", "Cfg\\video.cfg", {"Width=3840"}));
+        if (restore) g.Optimize();
+        g.AddFile("Cfg\\pnt1F2E.tmp", "Width=38");
+        g.AddFile("pntC0.tmp", "Width=3840\r\n");
+        ASSERT_TRUE(SetFileAttributesA((g.Folder() + "pntC0.tmp").c_str(), FILE_ATTRIBUTE_READONLY));
+        g.AddFile("Cfg\\pnt_notes.tmp", "the game's");
+        if (restore)
+            g.Restore(boxes);
+        else
+            g.Optimize();
+        EXPECT_TRUE(OtherBoxes(boxes).empty());
+        EXPECT_EQ(fstest::ReadBytes(path), restore ? "Width=1024\r\n" : "Width=3840\r\n");
+        EXPECT_EQ(fstest::FolderEntries(g.Folder()), (std::vector<std::string>{"Cfg", "game.exe"}));
+        std::vector<std::string> cfg = {"pnt_notes.tmp", "video.cfg"};
+        if (!restore) cfg.push_back("video.original");
+        EXPECT_EQ(fstest::FolderEntries(g.Folder() + "Cfg"), cfg);
+    }
+}
+
+// A file with a registry backup's name that is far too large to be one (the
+// program would run out of memory reading it) is left as it is and named
+// in the report; the rest of the restore runs.
+TEST(Restore, ARegistryBackupAboveTheSizeLimitIsKeptAndReported) {
+    TestGame g("HugeRegBackup");
+    const std::string path = g.AddFile("a.cfg", "Width=1024\r\n");
+    std::string key = g.MakeKey(false, "Video", 0);
+    std::string sub;
+    HKEY cu = optimizetest::RootOf(key, sub);
+    regtest::RawWrite(cu, sub, "Res", REG_SZ, std::string("1024\0", 5));
+    g.Load(Recipe().Cfg("CFG.1", "a.cfg", {"Width=3840"}).Section("REGISTRY", {key + ",Res,3840,REG_SZ"}));
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    g.Optimize();
+    ASSERT_TRUE(OtherBoxes(boxes).empty());
+    const std::string huge = RegistryBackupFileName(CurrentGame, 7);
+    ASSERT_TRUE(fstest::MakeLargeFile(huge, 1600ull << 20));
+    // The game list asks for the game's backups at every click.
+    EXPECT_NO_THROW(EXPECT_TRUE(HasRegistryBackup(CurrentGame)));
+    boxes.Clear();
+    RunOutcome outcome;
+    EXPECT_NO_THROW(outcome = g.Restore(boxes));
+    std::vector<forms::MessageBoxRequest> told = OtherBoxes(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Contains(told[0].Text, huge)) << told[0].Text;
+    EXPECT_EQ(FileSystem::FileSize(huge), std::optional<std::uint64_t>(1600ull << 20));
+    EXPECT_EQ(fstest::ReadBytes(path), "Width=1024\r\n");
+    EXPECT_EQ(regtest::RawRead(cu, sub, "Res")->bytes, std::string("1024\0", 5));
+    EXPECT_FALSE(FileSystem::FileExists(g.ShortcutPath()));
+    DeleteFileA(huge.c_str());
 }

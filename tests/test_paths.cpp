@@ -9,6 +9,7 @@
 
 #include <tlhelp32.h>
 
+#include "services/FileIdentity.h"
 #include "services/mFunctions.h"
 #include "support/FsTestUtil.h"
 
@@ -278,6 +279,46 @@ TEST(OpenDocument, OpensWithTheAssociatedProgramOrNotepad)
     EXPECT_FALSE(mFunctions::ShellOpen(dir / "odd.pntunknown", SW_SHOWNORMAL));
     EXPECT_TRUE(mFunctions::OpenDocument(dir / "odd.pntunknown"));
     EndEditorsStartedSince(editorsBefore, 2);
+}
+
+// The names a recipe can give one file: each is that file, and a name of
+// another file (or of none) is not.
+TEST(SameFile, NamesThatThePlatformResolvesToOneFileAreOne)
+{
+    fstest::TempFolder dir;
+    const std::string file = dir / "video.cfg";
+    ASSERT_TRUE(fstest::WriteBytes(file, "Width=1024\r\n"));
+    ASSERT_TRUE(fstest::WriteBytes(dir / "other.cfg", "x"));
+    const bool linked = CreateHardLinkA((dir / "linked.cfg").c_str(), file.c_str(), nullptr) != FALSE;
+    struct Case {
+        std::string name;
+        bool same;
+    } cases[] = {
+        {file, true},
+        {dir / "VIDEO.CFG", true},
+        {dir / "video.cfg.", true},
+        {dir / "video.cfg ", true},
+        {dir / "video.cfg. .", true},
+        {dir / ".\\video.cfg", true},
+        {dir / "sub\\..\\video.cfg", true},
+        {"\\\\?\\" + file, true},
+        {dir / "other.cfg", false},
+        {dir / "video.cfg.bak", false},
+        {dir / "video", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileSystem::SameFile(c.name, file), c.same) << c.name;
+        EXPECT_EQ(FileSystem::SameFile(file, c.name), c.same) << c.name;
+    }
+    // A missing file is named twice the same way: by its resolved path.
+    EXPECT_TRUE(FileSystem::SameFile(dir / "gone.cfg.", dir / "gone.cfg"));
+    EXPECT_FALSE(FileSystem::SameFile(dir / "gone.cfg", dir / "gone.ini"));
+    EXPECT_EQ(FileSystem::ResolvedPath("\\\\?\\" + file), file);
+    // A second name of the same bytes on disk: only the identity tells.
+    if (linked) {
+        EXPECT_FALSE(FileSystem::SameResolvedPath(dir / "linked.cfg", file));
+        EXPECT_TRUE(FileSystem::SameFile(dir / "linked.cfg", file));
+    }
 }
 
 }  // namespace

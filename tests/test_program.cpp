@@ -51,6 +51,35 @@ TEST(AppServices, ASecondCopyOfTheProgramSeesTheFirst)
     EXPECT_NE(StartProgram("cmd.exe /c exit", SW_HIDE), 0u);
 }
 
+TEST(AppServices, BringingAProgramForwardRaisesTheDialogItHasOpen)
+{
+    // A main window disabled under its open dialog, behind another window:
+    // what a second start finds.
+    HWND main = CreateWindowExA(0, "STATIC", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+    HWND dialog = CreateWindowExA(0, "STATIC", "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 200, 100, main,
+                                  nullptr, nullptr, nullptr);
+    HWND other = CreateWindowExA(0, "STATIC", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_TRUE(main && dialog && other);
+    SetForegroundWindow(dialog);
+    EnableWindow(main, FALSE);
+    SetForegroundWindow(other);
+    ASSERT_EQ(GetForegroundWindow(), other);
+
+    BringWindowToFront(main);
+    EXPECT_EQ(GetForegroundWindow(), dialog);
+
+    // Without a dialog the window itself comes forward.
+    DestroyWindow(dialog);
+    EnableWindow(main, TRUE);
+    SetForegroundWindow(other);
+    BringWindowToFront(main);
+    EXPECT_EQ(GetForegroundWindow(), main);
+    DestroyWindow(other);
+    DestroyWindow(main);
+}
+
 namespace {
 
 // A copy of this test program, started by a test below, reports which file it

@@ -9,6 +9,8 @@
 #include "recipes/RecipeReader.h"
 #include "services/cPrivateProfile.h"
 #include "services/cRegistry.h"
+#include "services/FileSystem.h"
+#include "support/FsTestUtil.h"
 #include "support/RecipeFixture.h"
 
 using recipetest::Lines;
@@ -161,6 +163,22 @@ TEST_F(RecipeReader, MissingRecipeAndTemplateGiveTheEmptyRecord)
         EXPECT_TRUE(r.CfgFiles.empty()) << name;
         EXPECT_TRUE(r.HowToLines.empty()) << name;
     }
+}
+
+// A file in the recipe folder far larger than a recipe (1.6 GB would not
+// fit the program's memory) is not read: it gives a game without location
+// or files, and stays as it is.
+TEST_F(RecipeReader, ARecipeFarTooLargeIsNotRead)
+{
+    const std::string path = box_.ModsFolder() + "Huge.txt";
+    ASSERT_TRUE(fstest::MakeLargeFile(path, 1600ull << 20));
+    GameRecipe r;
+    EXPECT_NO_THROW(r = mOptimize::ReadRecipe("Huge"));
+    EXPECT_TRUE(r.GameExe.empty());
+    EXPECT_TRUE(r.GameFolder.empty());
+    for (const CfgFileEntry& e : r.CfgFiles) EXPECT_EQ(e.Path, "");  // at most the blank entry
+    EXPECT_EQ(FileSystem::FileSize(path), std::optional<std::uint64_t>(1600ull << 20));
+    DeleteFileA(path.c_str());
 }
 
 TEST_F(RecipeReader, FindsAGameThroughEachKindOfLocation)

@@ -210,7 +210,8 @@ TEST(RegistryRestoreRefuses, TwoRecipesInOneFolderKeepEachOthersBackups) {
     DeleteFileA(g.LegacyFile(0).c_str());
 }
 
-// An ANSI backup whose string value did not come back is kept.
+// An ANSI backup whose string value did not come back is kept, set aside
+// under a name that is no backup's.
 TEST(RegistryRestoreChecks, AnAnsiBackupIsKeptWhenItsStringValueDidNotComeBack) {
     RegGame g("RegAnsi");
     formstest::ScopedMessageBoxes boxes;
@@ -227,13 +228,17 @@ TEST(RegistryRestoreChecks, AnAnsiBackupIsKeptWhenItsStringValueDidNotComeBack) 
     ASSERT_TRUE(regtest::RawSetKeyDacl(cu, sub, "D:P(A;;KA;;;WD)"));
     ASSERT_EQ(r.problems.size(), 1u);
     EXPECT_NE(r.problems[0].find("differs"), std::string::npos) << r.problems[0];
-    EXPECT_EQ(fstest::ReadBytes(file), bytes);
+    EXPECT_NE(r.problems[0].find(file + ".failed"), std::string::npos) << r.problems[0];
+    EXPECT_EQ(fstest::ReadBytes(file + ".failed"), bytes);
+    EXPECT_FALSE(FileSystem::FileExists(file));
 
-    // Once the key takes writes, the same file comes back whole and goes.
+    // A file whose import failed its check is the user's to look at: a later
+    // restore, with the key taking writes again, leaves it alone.
     r = BackupOrRestoreRegistry(true);
     EXPECT_TRUE(r.problems.empty()) << r.problems.front();
-    EXPECT_EQ(ReadSz(cu, sub, "Res"), "caf\xE9");
-    EXPECT_FALSE(FileSystem::FileExists(file));
+    EXPECT_EQ(ReadSz(cu, sub, "Res"), "3840");
+    EXPECT_EQ(fstest::ReadBytes(file + ".failed"), bytes);
+    DeleteFileA((file + ".failed").c_str());
 }
 
 // The temporary file of the editor's header run is held so that no other
@@ -344,4 +349,221 @@ TEST(RegistryEditorWait, TimersRunAndInputWaitsWhileTheEditorRuns) {
     MSG msg;
     EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) << "the input was taken";
     (void)cu;
+}
+
+// A wildcard line allows the key its search finds and what lies below it,
+// nothing else of the wildcard's main key: a backup-named file that writes
+// beside, at or above that key (or deletes a key there) is not imported, is
+// kept and reported, and does not count as the game's backup.
+TEST(RegistryRestoreRefuses, AWildcardLineAllowsOnlyTheKeyItsSearchFinds) {
+    RegGame g("RegWildPlant");
+    formstest::ScopedMessageBoxes boxes;
+    const std::string maker = g.game.MakeKey(false, "Maker", 0);
+    const std::string build = g.game.MakeKey(false, "Maker\\Build7", 0);
+    const std::string options = g.game.MakeKey(false, "Maker\\Build7\\Options", 0);
+    const std::string run = g.game.MakeKey(false, "Maker\\Run", 0);
+    std::string makerSub, buildSub, optionsSub, runSub;
+    HKEY cu = optimizetest::RootOf(maker, makerSub);
+    optimizetest::RootOf(build, buildSub);
+    optimizetest::RootOf(options, optionsSub);
+    optimizetest::RootOf(run, runSub);
+    regtest::RawWrite(cu, runSub, "Keep", REG_SZ, Sz("kept"));
+    regtest::RawWrite(cu, optionsSub, "Res", REG_SZ, Sz("1024"));
+    g.Lines({maker + "\\*\\Options,Res,3840,REG_SZ"});
+
+    const std::wstring head = L"Windows Registry Editor Version 5.00\r\n\r\n";
+    const std::wstring ours = L"[" + W(options) + L"]\r\n\"Res\"=\"ok\"\r\n";
+    auto planting = [&](const std::string& key) { return L"[" + W(key) + L"]\r\n\"Planted\"=\"x\"\r\n"; };
+    struct Case {
+        const char* what;
+        bool legacy;
+        std::wstring text;
+    } cases[] = {
+        {"a key beside the found one", false, head + planting(run)},
+        {"the wildcard's main key", false, head + planting(maker)},
+        {"the found key's parent", false, head + ours + planting(build)},
+        {"a key deletion beside it", false, head + ours + L"[-" + W(run) + L"]\r\n"},
+        {"the older name", true, head + planting(run)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = c.legacy ? g.LegacyFile(0) : g.BackupFile(0);
+        const std::string bytes = Utf16(c.text);
+        ASSERT_TRUE(fstest::WriteBytes(file, bytes));
+        EXPECT_FALSE(HasRegistryBackup(CurrentGame));
+        RegistryRunResult r = BackupOrRestoreRegistry(true);
+        ASSERT_EQ(r.problems.size(), 1u);
+        EXPECT_NE(r.problems[0].find(file), std::string::npos) << r.problems[0];
+        EXPECT_EQ(r.valuesWritten, 0);
+        EXPECT_EQ(fstest::ReadBytes(file), bytes);
+        for (const std::string* sub : {&makerSub, &buildSub, &runSub}) EXPECT_EQ(ReadSz(cu, *sub, "Planted"), "<missing>");
+        EXPECT_EQ(ReadSz(cu, runSub, "Keep"), "kept");
+        EXPECT_EQ(ReadSz(cu, optionsSub, "Res"), "1024");
+        DeleteFileA(file.c_str());
+    }
+
+    // The key the search finds is backed up and comes back.
+    RegistryRunResult r = BackupOrRestoreRegistry(false);
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    EXPECT_EQ(ReadSz(cu, optionsSub, "Res"), "3840");
+    EXPECT_TRUE(HasRegistryBackup(CurrentGame));
+    r = BackupOrRestoreRegistry(true);
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    EXPECT_EQ(ReadSz(cu, optionsSub, "Res"), "1024");
+    EXPECT_EQ(g.RegFiles(), 0);
+}
+
+// The game counts as having a registry backup only for a file a restore
+// would import: a file of either name whose sections all lie at or below the
+// recipe's keys, and never for a recipe without registry lines.
+TEST(RegistryBackupFiles, OnlyAFileARestoreWouldImportCountsAsTheGamesBackup) {
+    RegGame g("RegCounts");
+    std::string key = g.game.MakeKey(false, "Game", 0), other = g.game.MakeKey(false, "Other", 0);
+    const std::string mine = Utf16(OneValue(key, "Res", "1024"));
+    const std::string theirs = Utf16(OneValue(other, "Res", "1024"));
+    struct Case {
+        const char* what;
+        bool withLines;
+        std::string name;  // in the game's folder
+        std::string bytes;
+        bool counts;
+    } cases[] = {
+        {"the current name", true, "Velkor_" + g.game.Name() + "_0.reg", mine, true},
+        {"the older name", true, "VelkorPNTRegistryBackUpFile_3.reg", mine, true},
+        {"the older name, another recipe's key", true, "VelkorPNTRegistryBackUpFile_0.reg", theirs, false},
+        {"the current name, another key", true, "Velkor_" + g.game.Name() + "_1.reg", theirs, false},
+        {"a recipe without registry lines", false, "VelkorPNTRegistryBackUpFile_0.reg", mine, false},
+        {"no registry file", true, "Velkor_" + g.game.Name() + "_0.reg", "Width=1024\r\n", false},
+        {"a number the program never writes", true, "Velkor_" + g.game.Name() + "_00.reg", mine, false},
+        {"a set-aside backup", true, "Velkor_" + g.game.Name() + "_0.reg.failed", mine, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.Lines(c.withLines ? std::vector<std::string>{key + ",Res,3840,REG_SZ"} : std::vector<std::string>{""});
+        const std::string path = g.game.Folder() + c.name;
+        ASSERT_TRUE(fstest::WriteBytes(path, c.bytes));
+        EXPECT_EQ(HasRegistryBackup(CurrentGame), c.counts);
+        DeleteFileA(path.c_str());
+    }
+}
+
+// A backup counts from the moment its name exists, so the name never shows
+// an export in progress: the editor writes to a file of its own, which is
+// flushed, checked and only then renamed.
+TEST(RegistryBackupDurable, TheBackupNameNeverShowsAnExportInProgress) {
+    RegGame g("RegWhole");
+    formstest::ScopedMessageBoxes boxes;
+    std::string key = g.game.MakeKey(false, "Game", 0), sub;
+    HKEY cu = optimizetest::RootOf(key, sub);
+    // Enough values that the export takes a while.
+    for (int i = 0; i < 6000; ++i)
+        regtest::RawWrite(cu, sub, "v" + std::to_string(i), REG_SZ, Sz(std::string(60, static_cast<char>('a' + i % 26))));
+    g.Lines({key + ",v0,3840,REG_SZ"});
+    const std::string file = g.BackupFile(0);
+
+    std::atomic<bool> stop{false};
+    std::atomic<unsigned long long> shortestSeen{~0ull};
+    std::thread watcher([&] {
+        while (!stop) {
+            WIN32_FILE_ATTRIBUTE_DATA data{};
+            if (GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &data)) {
+                const unsigned long long size =
+                    (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+                if (size < shortestSeen) shortestSeen = size;
+            }
+        }
+    });
+    RegistryRunResult r = BackupOrRestoreRegistry(false);
+    stop = true;
+    watcher.join();
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    const std::string whole = fstest::ReadBytes(file);
+    EXPECT_GT(whole.size(), 6000u * 60u);
+    EXPECT_EQ(shortestSeen.load(), whole.size()) << "the backup's name showed an export in progress";
+    for (const std::string& n : fstest::FolderEntries(g.game.Folder()))
+        EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;  // no temporary file left
+    r = BackupOrRestoreRegistry(true);
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    EXPECT_EQ(ReadSz(cu, sub, "v0"), std::string(60, 'a'));
+}
+
+// A newer backup whose import fails its check (here a key below takes no
+// writes) while an older one restores the originals never counts again: it
+// is renamed, never over another file, for the user to look at, and is not
+// taken as the backup by the next optimize nor imported by the next restore.
+TEST(RegistryRestoreChecks, ABackupThatFailedItsCheckNeverCountsAgain) {
+    RegGame g("RegFailedCheck");
+    formstest::ScopedMessageBoxes boxes;
+    std::string key = g.game.MakeKey(false, "Game", 0), locked = g.game.MakeKey(false, "Game\\Locked", 0);
+    std::string sub, lockedSub;
+    HKEY cu = optimizetest::RootOf(key, sub);
+    optimizetest::RootOf(locked, lockedSub);
+    regtest::RawWrite(cu, sub, "Res", REG_SZ, Sz("3840"));
+    g.Lines({key + ",Res,3840,REG_SZ"});
+    ASSERT_TRUE(fstest::WriteBytes(g.LegacyFile(0), Utf16(OneValue(key, "Res", "original"))));
+    const std::string newer = Utf16(L"Windows Registry Editor Version 5.00\r\n\r\n[" + W(key) + L"]\r\n\"Res\"=\"modified\"\r\n\r\n[" +
+                                    W(locked) + L"]\r\n\"X\"=\"y\"\r\n\r\n");
+    ASSERT_TRUE(fstest::WriteBytes(g.BackupFile(0), newer));
+    // A file of the first set-aside name is someone's: it stays as it is.
+    const std::string taken = g.BackupFile(0) + ".failed";
+    ASSERT_TRUE(fstest::WriteBytes(taken, "the user's notes"));
+
+    ASSERT_TRUE(regtest::RawSetKeyDacl(cu, lockedSub, "D:P(A;;KR;;;WD)"));
+    RegistryRunResult r = BackupOrRestoreRegistry(true);
+    ASSERT_TRUE(regtest::RawSetKeyDacl(cu, lockedSub, "D:P(A;;KA;;;WD)"));
+    EXPECT_EQ(ReadSz(cu, sub, "Res"), "original");
+    ASSERT_EQ(r.problems.size(), 1u);
+    const std::string aside = g.BackupFile(0) + ".2.failed";
+    EXPECT_NE(r.problems[0].find(aside), std::string::npos) << r.problems[0];
+    EXPECT_FALSE(FileSystem::FileExists(g.BackupFile(0)));
+    EXPECT_FALSE(FileSystem::FileExists(g.LegacyFile(0)));
+    EXPECT_EQ(fstest::ReadBytes(aside), newer);
+    EXPECT_EQ(fstest::ReadBytes(taken), "the user's notes");
+    EXPECT_FALSE(HasRegistryBackup(CurrentGame));
+
+    // The next optimize backs up the originals, and its restore brings them back.
+    r = BackupOrRestoreRegistry(false);
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    EXPECT_EQ(ReadSz(cu, sub, "Res"), "3840");
+    r = BackupOrRestoreRegistry(true);
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    EXPECT_EQ(ReadSz(cu, sub, "Res"), "original");
+    EXPECT_EQ(fstest::ReadBytes(aside), newer);
+    DeleteFileA(aside.c_str());
+    DeleteFileA(taken.c_str());
+}
+
+// When the editor cannot import a newer backup to its end (here it runs out
+// of time), no older one is imported: the older copy would otherwise be
+// deleted while the newer one, still a backup, decides at the next restore.
+// Both are kept, and the next restore takes them in order.
+TEST(RegistryRestoreChecks, AnOlderBackupWaitsForANewerOneTheEditorCouldNotImport) {
+    RegGame g("RegStopped");
+    formstest::ScopedMessageBoxes boxes;
+    std::string key = g.game.MakeKey(false, "Game", 0), sub;
+    HKEY cu = optimizetest::RootOf(key, sub);
+    regtest::RawWrite(cu, sub, "Res", REG_SZ, Sz("3840"));
+    g.Lines({key + ",Res,3840,REG_SZ"});
+    const std::string older = Utf16(OneValue(key, "Res", "original"));
+    ASSERT_TRUE(fstest::WriteBytes(g.LegacyFile(0), older));
+    // Enough values that the editor cannot import the newer file in time.
+    std::wstring text = L"Windows Registry Editor Version 5.00\r\n\r\n[" + W(key) + L"]\r\n\"Res\"=\"modified\"\r\n";
+    for (int i = 0; i < 40000; ++i) text += L"\"v" + std::to_wstring(i) + L"\"=dword:00000001\r\n";
+    const std::string newer = Utf16(text);
+    ASSERT_TRUE(fstest::WriteBytes(g.BackupFile(0), newer));
+
+    const unsigned long saved = RegistryEditorTimeoutMs();
+    RegistryEditorTimeoutMs() = 150;
+    RegistryRunResult r = BackupOrRestoreRegistry(true);
+    RegistryEditorTimeoutMs() = saved;
+    ASSERT_EQ(r.problems.size(), 2u);
+    EXPECT_NE(r.problems[0].find("in time"), std::string::npos) << r.problems[0];
+    EXPECT_NE(r.problems[1].find(g.LegacyFile(0)), std::string::npos) << r.problems[1];
+    EXPECT_EQ(fstest::ReadBytes(g.BackupFile(0)), newer);
+    EXPECT_EQ(fstest::ReadBytes(g.LegacyFile(0)), older);
+
+    r = BackupOrRestoreRegistry(true);
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    EXPECT_EQ(ReadSz(cu, sub, "Res"), "original");
+    EXPECT_EQ(g.RegFiles(), 0);
 }

@@ -6,6 +6,7 @@
 
 #include "mainwindow/Scanner.h"
 #include "support/FsTestUtil.h"
+#include "support/WineHost.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -155,39 +156,7 @@ TEST(ScannerDrives, TheDefaultRootsAreTheFixedDrives)
     EXPECT_NE(roots.end(), std::find(roots.begin(), roots.end(), std::string(system, 3)));
 }
 
-// Wine's own names for paths: the Unix path of a Windows path, and the DOS
-// path of a Unix one. Both null outside Wine.
-struct WineNames {
-    using UnixName = char*(CDECL*)(LPCWSTR);
-    using DosName = WCHAR*(CDECL*)(LPCSTR);
-    WineNames()
-    {
-        HMODULE kernel = GetModuleHandleA("kernel32.dll");
-        unixName = reinterpret_cast<UnixName>(GetProcAddress(kernel, "wine_get_unix_file_name"));
-        dosName = reinterpret_cast<DosName>(GetProcAddress(kernel, "wine_get_dos_file_name"));
-    }
-    bool Available() const { return unixName && dosName; }
-    std::string Unix(const std::string& path) const
-    {
-        std::wstring w(path.begin(), path.end());
-        char* u = unixName(w.c_str());
-        std::string s = u ? u : "";
-        if (u) HeapFree(GetProcessHeap(), 0, u);
-        while (s.size() > 1 && s.back() == '/') s.pop_back();
-        return s;
-    }
-    std::string Dos(const char* unixPath) const
-    {
-        WCHAR* w = dosName(unixPath);
-        if (!w) return "";
-        char buf[MAX_PATH * 2] = {};
-        WideCharToMultiByte(CP_ACP, 0, w, -1, buf, sizeof buf, nullptr, nullptr);
-        HeapFree(GetProcessHeap(), 0, w);
-        return buf;
-    }
-    UnixName unixName = nullptr;
-    DosName dosName = nullptr;
-};
+using winetest::WineNames;
 
 // Runs a host program (Wine only) and waits, up to 10 s, until done() holds:
 // a Unix child cannot be waited for through its process handle.

@@ -1,11 +1,13 @@
 // Applying a skin to the skinned window: positions at two densities, the
 // window centred on an axis whose position is 0, the three shapes read back
 // from the window, the translucency levels, font style words, the settings
-// the window takes from PNT.ini, and the game list's one column.
+// the window takes from PNT.ini, the title with the program's version, and
+// the game list's one column.
 #include <gtest/gtest.h>
 
 #include "forms/Forms.h"
 #include "recipes/GameRecipe.h"
+#include "services/Program.h"
 #include "skins/ButtonSkin.h"
 #include "skins/SkinApply.h"
 #include "skins/SkinFile.h"
@@ -342,6 +344,17 @@ TEST_F(SkinApplyTest, PicturesThatDoNotLoadAreNamedOnceAndTheirButtonsStayPlainA
     EXPECT_TRUE(UnloadedPictures().empty());
     EXPECT_EQ(window_.BtnImageBox(0).PlainFace(), forms::Image::Face::None);
     EXPECT_EQ(window_.BtnImageBox(0).GetPicture().PixelWidth(), 8);
+}
+
+TEST_F(SkinApplyTest, TheTitleShowsTheSkinsCaptionAndTheVersionAfterEveryApply)
+{
+    const std::string title = "Title" + pnt::VersionSuffix(pnt::AppMajor(), pnt::AppMinor());
+    Apply();
+    EXPECT_EQ(window_.TitleLabel.Caption(), title);
+    Apply();
+    EXPECT_EQ(window_.TitleLabel.Caption(), title);
+    ApplyControlSkin(window_, window_.TitleLabel, folder_ + "Skin.ini", folder_);
+    EXPECT_EQ(window_.TitleLabel.Caption(), title);
 }
 
 TEST_F(SkinApplyTest, TheGameListHasOneColumnNarrowerThanTheListBy350Twips)

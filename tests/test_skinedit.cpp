@@ -32,22 +32,7 @@ protected:
         ControlDroppedHook = [this](forms::Control& c, bool moved) { drops_.push_back({&c, moved}); };
     }
     ~SkinEditTest() override { Reset(); }
-    static void Reset()
-    {
-        EndSkinEdit();
-        EditedForm = nullptr;
-        EditableControls.assign(1, nullptr);
-        EditControlRecords.assign(1, EditControlInfo());
-        SelectedControl = nullptr;
-        SelectedButtonLabel = nullptr;
-        SkinEditorOpen = false;
-        ShowSkinEditorHook = nullptr;
-        ControlDroppedHook = nullptr;
-        for (ButtonSkin& b : ButtonSkins) b = ButtonSkin();
-        EllipticWindow = false;
-        EllipseHeightFactor = 1.52;
-        EllipseTop = -158;
-    }
+    static void Reset() { skintest::ResetSkinEditState(); }
     static forms::MouseEventArgs Release(int button, double x, double y)
     {
         forms::MouseEventArgs e;

@@ -21,6 +21,7 @@
 #include "skins/SkinWriter.h"
 #include "skins/SkinnedWindow.h"
 #include "support/FormsTestUtil.h"
+#include "support/FsTestUtil.h"
 #include "support/SkinTestUtil.h"
 
 #include <windows.h>
@@ -98,26 +99,7 @@ public:
     void RefreshSelectedGame() override {}
 };
 
-void ResetEditorState()
-{
-    EndSkinEdit();
-    EditedForm = nullptr;
-    EditableControls.assign(1, nullptr);
-    EditControlRecords.assign(1, EditControlInfo());
-    SelectedControl = nullptr;
-    SelectedButtonLabel = nullptr;
-    SkinEditorOpen = false;
-    PictureChanged = false;
-    ShowSkinEditorHook = nullptr;
-    ControlDroppedHook = nullptr;
-    SelectedGameClickHook = nullptr;
-    SkinEditorClosedHook = nullptr;
-    for (ButtonSkin& b : ButtonSkins) b = ButtonSkin();
-    DpiScaleFactor = 1.0f;
-    TransparencyPercent = 0;
-    BackgroundPictureFile.clear();
-    mOptimize::ShowAllGames = false;
-}
+void ResetEditorState() { skintest::ResetSkinEditState(); }
 
 class SkinEditorTest : public ::testing::Test {
 protected:
@@ -719,6 +701,38 @@ TEST_F(SkinEditorTest, AWindowModeBackgroundPickIsAnEditAndKeepsAnotherFileOfIts
     editor_.SaveSettings_Click();
     EXPECT_EQ(ReadSkinValue(skin_.SkinFile(), "GUI", "Picture"), "back (2).bmp");
     EXPECT_EQ(FileSystem::ReadFileBytes(skin_.Folder() + "back.bmp").value_or(""), skintest::kBmp8x6);
+}
+
+TEST_F(SkinEditorTest, ABackgroundPickIsCopiedAtOnceSoALaterPickOfItsNameGetsANameOfItsOwn)
+{
+    // Two different pictures named pic.bmp: the background's, then the logo's.
+    std::string logoBytes = skintest::kBmp8x6;
+    logoBytes[logoBytes.size() - 1] = '\x02';
+    fstest::MakeFolder(skin_.Outside() + "a");
+    fstest::MakeFolder(skin_.Outside() + "b");
+    const std::string background = skin_.Outside() + "a\\pic.bmp";
+    const std::string logo = skin_.Outside() + "b\\pic.bmp";
+    ASSERT_TRUE(FileSystem::WriteFileBytes(background, skintest::kBmp8x6));
+    ASSERT_TRUE(FileSystem::WriteFileBytes(logo, logoBytes));
+    Open();
+    editor_.ResizePNT_ChkBox.SetValue(1);
+    dialogs_.PickFile(background);
+    editor_.Panel.FileSelect_CmdBtn_Click(0);
+    editor_.ResizePNT_ChkBox.SetValue(0);
+    Pick("Logo");
+    dialogs_.PickFile(logo);
+    editor_.Panel.FileSelect_CmdBtn_Click(0);
+    editor_.SaveSettings_Click();
+    ASSERT_TRUE(editor_.Saved);
+
+    const std::string gui = ReadSkinValue(skin_.SkinFile(), "GUI", "Picture");
+    const std::string logoName = ReadSkinValue(skin_.SkinFile(), "LOGO_IMAGE", "Picture");
+    EXPECT_NE(gui, logoName);
+    EXPECT_EQ(FileSystem::ReadFileBytes(skin_.Folder() + gui).value_or(""), skintest::kBmp8x6) << gui;
+    EXPECT_EQ(FileSystem::ReadFileBytes(skin_.Folder() + logoName).value_or(""), logoBytes) << logoName;
+    EXPECT_EQ(fstest::FolderEntries(skin_.Folder()),
+              (std::vector<std::string>{"Skin.ini", "back.bmp", "dn.bmp", "logo.bmp", "pic (2).bmp", "pic.bmp",
+                                        "pointer.cur", "up.bmp"}));
 }
 
 TEST_F(SkinEditorTest, AListPickAfterAFilePickAsksToSaveAndKeepsThePanel)

@@ -1,8 +1,9 @@
 // Start-up and end: the splash's built-in look and skin shapes, the start
 // without a usable skin, the main window's load on the bundled data (title
 // with its version, web address, hidden Confirm dialog), the activation
-// refresh that only the program's own windows ask for, the unload, a second
-// copy of the real program, and the program's manifest and icon.
+// refresh that only the program's own windows ask for, the unload (each close
+// asks about unsaved skin edits first), a second copy of the real program,
+// and the program's manifest and icon.
 #include <gtest/gtest.h>
 
 #include "mainwindow/Confirm.h"
@@ -11,16 +12,23 @@
 #include "recipes/GameRecipe.h"
 #include "services/Program.h"
 #include "skins/SkinApply.h"
+#include "skins/SkinEditor.h"
 #include "skins/SkinEditorModule.h"
+#include "skins/SkinFile.h"
 #include "support/FormsTestUtil.h"
 #include "support/FsTestUtil.h"
+#include "support/SkinTestUtil.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
+
+using pnt::VersionSuffix;
 
 // A black 24-bit bitmap of w x h pixels (w a multiple of 4, so rows need no padding).
 std::string Bitmap(int w, int h)
@@ -231,6 +239,112 @@ TEST(StartUp, TheMainWindowLoadsTheBundledSkinWithTheVersionInItsTitle)
     EXPECT_EQ(end.ExitCode(), 0);
     EXPECT_EQ(mSkinCustomize::WindowRegion, nullptr);
     EXPECT_FALSE(ConfirmForm().IsLoaded());
+}
+
+// A skin of its own for the main window, so that a save writes no bundled file.
+const char* const kEditedSkin =
+    "[GUI]\r\nHeight=7200\r\nWidth=9600\r\nTransparency=100\r\n"
+    "[PATH_BOX]\r\nFont=Tahoma\r\nFontSize=8\r\nLeft=1200\r\nTop=5490\r\nWidth=6000\r\nHeight=300\r\n"
+    "Visible=1\r\nCaption=where\r\n"
+    "[TITLE]\r\nFont=Tahoma\r\nFontSize=10\r\nLeft=2000\r\nTop=75\r\nWidth=5000\r\nHeight=330\r\n"
+    "Visible=1\r\nCaption=Pantaro\r\n";
+
+forms::MouseEventArgs RightClickAt(double x, double y)
+{
+    forms::MouseEventArgs e;
+    e.Button = forms::RightButton;
+    e.X = x;
+    e.Y = y;
+    return e;
+}
+
+// The main window loaded on kEditedSkin with the skin editor open, the path
+// label moved one step right in it and not saved.
+void OpenEditorWithAnEdit(GUI& gui)
+{
+    ASSERT_TRUE(gui.Load());
+    ASSERT_TRUE(mSkinCustomize::HandleSkinCornerClick(gui, RightClickAt(10, gui.Height() - 10)));
+    mSkinCustomize::SkinEditor& editor = mSkinCustomize::SkinEditorForm();
+    ASSERT_TRUE(editor.IsLoaded());
+    for (int i = 0; i < editor.List1.ListCount(); ++i)
+        if (editor.List1.List(i) == "PathLbl") editor.List1.SetListIndex(i);
+    const double left = gui.PathLbl.Left();
+    editor.LRTB_CmdBtns_MouseDown(2, {});
+    editor.LRTM_Timer_Timer();
+    editor.LRTB_CmdBtns_MouseUp(2, {});
+    ASSERT_GT(gui.PathLbl.Left(), left);
+    ASSERT_FALSE(editor.Saved);
+}
+
+TEST(End, EveryCloseOfTheMainWindowAsksAboutUnsavedSkinEditsFirst)
+{
+    const struct {
+        const char* what;
+        std::vector<int> answersBefore;  // the boxes before the editor's question
+        std::function<void(GUI&)> close;
+    } ways[] = {
+        {"the Close button", {}, [](GUI& g) { g.RunButtonAction(mOptimize::kCloseButton); }},
+        {"Yes to the title's close question", {forms::vbYes},
+         [](GUI& g) { g.TitleLabel_MouseDown(RightClickAt(300, 150)); }},
+        {"the system's close", {}, [](GUI& g) { SendMessageA(g.hWnd(), WM_CLOSE, 0, 0); }},
+    };
+    const struct {
+        int answer;
+        bool ends, saved;
+    } answers[] = {{forms::vbYes, true, true}, {forms::vbNo, true, false}, {forms::vbCancel, false, false}};
+    skintest::ScopedSkinFolder skin;
+    for (const auto& way : ways) {
+        for (const auto& a : answers) {
+            SCOPED_TRACE(std::string(way.what) + ", answer " + std::to_string(a.answer));
+            skin.WriteSkin(kEditedSkin);
+            formstest::ScopedMessageBoxes boxes;
+            formstest::ScopedEndProgram end;
+            GUI& gui = GUIForm();
+            mSkinCustomize::SkinEditor& editor = mSkinCustomize::SkinEditorForm();
+            OpenEditorWithAnEdit(gui);
+            const double moved = gui.PathLbl.Left();
+            for (int answer : way.answersBefore) boxes.Answer(answer);
+            boxes.Answer(a.answer);
+            way.close(gui);
+
+            ASSERT_EQ(boxes.Count(), way.answersBefore.size() + 1);
+            EXPECT_EQ(boxes.Last().Text, "Do you want to save your changes?");
+            EXPECT_EQ(end.Ended(), a.ends);
+            EXPECT_EQ(gui.IsLoaded(), !a.ends);
+            EXPECT_EQ(editor.IsLoaded(), !a.ends);
+            const double stored = mSkinCustomize::SkinNumber(mSkinCustomize::ReadSkinValue(skin.SkinFile(), "PATH_BOX", "Left"));
+            EXPECT_EQ(stored, a.saved ? moved : 1200);
+            if (!a.ends) {
+                // Cancel: the program runs on with the edit on screen, still unsaved.
+                EXPECT_FALSE(editor.Saved);
+                EXPECT_EQ(gui.PathLbl.Left(), moved);
+                EXPECT_FALSE(gui.IsDragging);
+                EXPECT_TRUE(gui.Timer1.Enabled());
+                editor.Saved = true;
+                editor.Unload();
+                gui.Unload();
+            }
+            EXPECT_FALSE(mSkinCustomize::SkinEditorOpen);
+        }
+    }
+}
+
+TEST(End, NoToTheEditorsQuestionKeepsTheVersionInTheTitle)
+{
+    // No puts the stored skin back on the window, the title's caption with it.
+    skintest::ScopedSkinFolder skin;
+    skin.WriteSkin(kEditedSkin);
+    formstest::ScopedMessageBoxes boxes(forms::vbNo);
+    formstest::ScopedEndProgram end;
+    GUI& gui = GUIForm();
+    OpenEditorWithAnEdit(gui);
+    const std::string title = "Pantaro" + VersionSuffix(pnt::AppMajor(), pnt::AppMinor());
+    EXPECT_EQ(gui.TitleLabel.Caption(), title);
+    EXPECT_TRUE(mSkinCustomize::SkinEditorForm().Unload());
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(gui.PathLbl.Left(), 1200) << "the edit is gone";
+    EXPECT_EQ(gui.TitleLabel.Caption(), title);
+    gui.Unload();
 }
 
 TEST(Activation, ReadsTheGameOnlyFirstAndWhenTheProgramsOwnWindowsAskForIt)

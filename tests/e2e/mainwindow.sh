@@ -188,15 +188,24 @@ else bad "no selected game row: $row selection pixels at the list's top"; fi
 read -r default_top row_h <<<"$(res_highlight "$sel_idle")"
 [ -n "${row_h:-}" ] && ok "a resolution row is selected (top $default_top, $row_h high)" || bad "no resolution selected"
 
-# The full list (right click on the game list) shows the demo game without
-# the selection over it, in the not-optimized colour; a second right click
-# brings the detected list back as it was.
+# The full list (a right click in the game list's empty area) keeps the demo
+# game selected, now below games that sort before it and show in their own
+# colours; a second right click brings the detected list back as it was.
+game_row_top() {  # game_row_top image -> top of the selected row in the game list
+    local x y w h
+    read -r x y w h <<<"$(bbox "$1" "$sel_focus" $((wx + list_x)) $((wy + list_y)) $list_w $list_h)"
+    [ -n "${h:-}" ] && echo "$y"
+}
+detected_top=$(game_row_top "$main")
 click_at 200 200 3
 wait_for 10 settled
 shot full-list
-gno_pixels=$(count_colour "$last" $((wx + list_x)) $((wy + list_y)) $list_w $list_h "$gno")
-if [ "$gno_pixels" -ge 30 ]; then ok "the demo game in the not-optimized colour: $gno_pixels pixels"
-else bad "the demo game in the not-optimized colour: $gno_pixels pixels (see fail-$((failures + 1)).png)"; fi
+full_top=$(game_row_top "$last")
+if [ -n "$detected_top" ] && [ -n "$full_top" ] && [ "$full_top" -gt "$detected_top" ]; then
+    ok "the full list keeps the demo game selected, below the first row ($detected_top -> $full_top)"
+else
+    bad "the full list does not keep the demo game selected: rows at ${detected_top:-none} -> ${full_top:-none} (see fail-$((failures + 1)).png)"
+fi
 click_at 200 200 3
 wait_for 10 window_is "$work/main.png" && ok "the detected list is back as it was" || bad "the list differs after two right clicks (see fail-$((failures + 1)).png)"
 

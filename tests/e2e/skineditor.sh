@@ -8,7 +8,10 @@
 #   Top and the label's FontColor differ from before; the editor closes
 #   without a question; Close ends the program; a restart shows the logo at
 #   its new place and the status text red. A second round (open, Save,
-#   close) changes no byte.
+#   close) changes no byte. A third round ends the program while the editor
+#   holds an unsaved move: Close asks the editor's save question first, and
+#   Cancel keeps the program and the editor; the title's close question
+#   answered Yes asks it too, and No ends the program with Skin.ini as it was.
 #
 #   skineditor.sh <build dir> <source dir>
 #
@@ -162,6 +165,11 @@ colour_dialog() {
     [ -n "${w:-}" ] && [ "$w" -lt 400 ]
 }
 no_colour_dialog() { ! colour_dialog; }
+# A message box is the active window the same way; box_w is its caption's
+# width, so that a box of other buttons (Yes, No, Cancel) is told apart.
+box_shown() { colour_dialog && box_w=$(bbox "$last" "$caption" | cut -d' ' -f3); }
+other_box_shown() { box_shown && [ "$box_w" != "$1" ]; }
+no_box() { ! colour_dialog; }
 ini_value() {  # ini_value file section key
     tr -d '\r' <"$1" | awk -v s="[$2]" -v k="$3" '/^\[/{in_s=($0==s)} in_s && index($0,k"=")==1{print substr($0,length(k)+2); exit}'
 }
@@ -311,6 +319,52 @@ close_editor
 close_program
 cmp -s "$skin" "$work/Skin.ini.round1" && ok "a Save without edits keeps Skin.ini byte for byte" \
     || bad "a Save without edits changed Skin.ini: $(diff "$work/Skin.ini.round1" "$skin" | head -5 | tr '\n' '|')"
+
+# --- round three: ending the program with an unsaved edit --------------------
+start_program
+read -r lx ly <<<"$(logo_at)"
+open_editor
+xdotool mousemove $((cx0 + right_x)) $((cy0 + right_y)) mousedown 1
+wait_for 10 logo_moved_from "$lx" "$ly" || bad "the right button moved nothing (see fail-$((failures + 1)).png)"
+xdotool mouseup 1 mousemove 5 5
+wait_for 10 settled
+# In edit mode a left press drags a control: the Close button takes a right click.
+xdotool mousemove $((wx + btn_x + 40)) $((wy + btn_close + 16)) click 3 mousemove 5 5
+if wait_for 15 box_shown; then
+    shot close-asks
+    ok "Close with an unsaved edit asks first"
+    xdotool key Escape
+    wait_for 15 no_box || bad "the question stays after Cancel (see fail-$((failures + 1)).png)"
+    wait_for 10 settled
+    if ended "$app_pid"; then bad "Cancel to the save question ended the program"; app_pid=""
+    elif wait_for 10 editor_shown; then ok "Cancel keeps the program and the editor"
+    else bad "the editor is gone after Cancel (see fail-$((failures + 1)).png)"; fi
+else
+    bad "Close with an unsaved edit asked nothing (see fail-$((failures + 1)).png)"
+fi
+if [ -n "$app_pid" ] && ! ended "$app_pid"; then
+    # The title's right click: "Close the PNT App?", Yes, then the editor's question, No.
+    xdotool mousemove $((wx + 100)) $((wy + 12)) click 3 mousemove 5 5
+    if wait_for 15 box_shown; then
+        first_w=$box_w
+        shot close-question
+        xdotool key y
+        if wait_for 15 other_box_shown "$first_w"; then
+            shot save-question
+            ok "Yes to the title's close question asks the save question"
+            xdotool key n
+            if wait_for 20 ended "$app_pid"; then ok "No ends the program"; app_pid=""
+            else bad "the program still runs 20 s after No (see fail-$((failures + 1)).png)"; fi
+        else
+            bad "Yes to the title's close question asked nothing more (see fail-$((failures + 1)).png)"
+        fi
+    else
+        bad "no close question from the title's right click (see fail-$((failures + 1)).png)"
+    fi
+    [ -n "$app_pid" ] && { stop_app "$app_pid"; app_pid=""; }
+fi
+cmp -s "$skin" "$work/Skin.ini.round1" && ok "No keeps Skin.ini byte for byte" \
+    || bad "No changed Skin.ini: $(diff "$work/Skin.ini.round1" "$skin" | head -5 | tr '\n' '|')"
 
 [ "$failures" = 0 ] || fail "$failures check(s) failed; screenshots in $work"
 say "passed"

@@ -75,6 +75,17 @@ std::string ReadBytes(const std::string& path)
     return bytes;
 }
 
+bool MakeLargeFile(const std::string& path, unsigned long long size)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(size);
+    const bool ok = SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+    CloseHandle(h);
+    return ok;
+}
+
 bool MakeFolder(const std::string& path)
 {
     return CreateDirectoryA(path.c_str(), nullptr) != FALSE;

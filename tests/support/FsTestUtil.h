@@ -31,6 +31,9 @@ void RemoveTree(const std::string& folder);
 bool WriteBytes(const std::string& path, const std::string& bytes);
 // The file's bytes; "<missing>" when it cannot be read.
 std::string ReadBytes(const std::string& path);
+// A new file of that many zero bytes, made by setting its end: sparse where
+// the file system allows (Wine on Linux), so even a GB costs no disk space.
+bool MakeLargeFile(const std::string& path, unsigned long long size);
 bool MakeFolder(const std::string& path);
 // Names in the folder other than "." and "..", sorted.
 std::vector<std::string> FolderEntries(const std::string& folder);

@@ -7,7 +7,8 @@ namespace malformed {
 namespace {
 
 const char* const kNames[] = {"Truncated", "BinaryBytes", "LongLines", "Sections", "RegistryLines", "BigNumbers",
-                              "OddPaths",  "Utf16",       "CrOnly",    "NulBytes", "MissingFiles"};
+                              "OddPaths",  "Utf16",       "CrOnly",    "NulBytes", "MissingFiles",
+                              "PlantedBackups", "NamedTwice"};
 static_assert(sizeof kNames / sizeof kNames[0] == static_cast<size_t>(CaseClass::Count), "a name per class");
 
 const size_t kLongLine = 100000;
@@ -273,6 +274,39 @@ Case Generator::Next() {
             c.files.erase(c.files.begin() + (&file - &c.files[0]));
         }
         break;
+    case CaseClass::PlantedBackups: {
+        // The wildcard finds Build7\Options; the file writes anywhere else
+        // below the wildcard's main key, or deletes a key there.
+        c.keys = {"Build7\\Options", "Build7\\Other", "Run"};
+        registry = {Pick({"@KEY@\\*\\Options,Res,#VELKORWx#VELKORH,REG_SZ", "@KEY@\\\\Options,Width,#VELKORW,REG_DWORD",
+                          "@KEY@\\{0}\\Options,Keep,wide,REG_SZ"})};
+        const std::string target =
+            Pick({"@KEY@\\Run", "@KEY@", "@KEY@\\Build7", "@KEY@\\Build7\\Other", "@KEY@\\Build7\\Options2"});
+        const std::string planted = Pick({"[" + target + "]\r\n\"Planted\"=\"x\"\r\n", "[-" + target + "]\r\n",
+                                          "[@KEY@\\Build7\\Options]\r\n\"Keep\"=\"ok\"\r\n\r\n[" + target +
+                                              "]\r\n\"Planted\"=\"x\"\r\n"});
+        const std::string name =
+            Pick({"Velkor_@GAME@_0.reg", "Velkor_@GAME@_1.reg", "VelkorPNTRegistryBackUpFile_0.reg"});
+        const bool wide = Chance(50);
+        c.files.push_back({name, std::string(wide ? "Windows Registry Editor Version 5.00" : "REGEDIT4") +
+                                     "\r\n\r\n" + planted + "\r\n", wide});
+        c.note = "registry line " + registry[0] + ", " + name + " writing " + target;
+        break;
+    }
+    case CaseClass::NamedTwice: {
+        // The same file under a second name, with mod lines of its own: a
+        // second backup would be taken after the first rewrite.
+        const std::string name = c.files[0].relPath;
+        const std::string alias = Pick({name + ".", name + " .", name + ". .", ".\\" + name, "\\\\?\\@FOLDER@" + name});
+        const std::string line = "CFG.5=" + alias;
+        if (Chance(50)) cfg.insert(cfg.begin(), line);
+        else cfg.push_back(line);
+        std::vector<std::string> mods = chosen[0].mods;
+        if (mods.empty()) mods = {"Width=#VELKORW"};
+        sections.emplace_back("CFG.5", mods);
+        c.note = "named twice: " + cfg.front() + " | " + cfg.back();
+        break;
+    }
     default:
         break;
     }

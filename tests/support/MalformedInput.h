@@ -8,7 +8,9 @@
 //   @GAMELOC@  the install-location value (whole path and value name)
 //   @KEY@      a registry key of the game's own below HKCU\Software\PntTest
 //   @FOLDER@   the game's folder, ending in "\"
-// Registry lines only ever name @KEY@ or keys below it, and no mutation that
+//   @GAME@     the game's name (in file names)
+// Registry lines and planted registry files only ever name @KEY@ or keys
+// below it, and no mutation that
 // scrambles bytes or cuts a file touches the [REGISTRY] section, so nothing
 // outside the sandbox's keys can be named. Relative paths climb at most two
 // folders above the game's folder (still inside the sandbox).
@@ -34,6 +36,8 @@ enum class CaseClass {
     CrOnly,         // CR-only line endings
     NulBytes,       // NUL bytes inside lines
     MissingFiles,   // [CFG] lines naming files that do not exist (Optimize creates them)
+    PlantedBackups, // a wildcard registry line and a backup-named file that writes elsewhere below its main key
+    NamedTwice,     // one file on two [CFG] lines: a trailing dot or blank, ".\", the long-path prefix
     Count
 };
 const char* ClassName(CaseClass c);
@@ -55,6 +59,7 @@ struct Switches {
 struct GameFile {
     std::string relPath;
     std::string bytes;
+    bool utf16 = false;  // written as UTF-16LE with byte-order mark once the placeholders are replaced
 };
 
 struct Case {
@@ -63,6 +68,7 @@ struct Case {
     std::string recipe;           // the recipe file's bytes, placeholders in it
     std::vector<GameFile> files;  // the game's files besides its executable
     bool registry = false;        // the recipe has [REGISTRY] lines
+    std::vector<std::string> keys;  // keys below @KEY@ made before the run, each with a value
     std::string note;             // what was done, for the failure message
 };
 

@@ -12,6 +12,12 @@ namespace skintest {
 // 8 x 6 Windows bitmap: a picture every loader reads.
 extern const std::string kBmp8x6;
 
+// Puts the skin module's program-wide edit state back as a fresh program has
+// it: edit mode off, no edited form, controls or records, no selection, no
+// hooks, button skins and window shape at their defaults. Every skin-edit
+// and skin-editor test starts and ends with it.
+void ResetSkinEditState();
+
 class ScopedSkinFolder {
 public:
     ScopedSkinFolder();
