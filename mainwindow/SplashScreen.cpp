@@ -2,7 +2,6 @@
 
 #include "mainwindow/GUI.h"
 #include "services/StartupTrace.h"
-#include "skins/ResolutionList.h"
 #include "skins/SkinApply.h"
 #include "skins/SkinFile.h"
 
@@ -114,10 +113,6 @@ void SplashScreen::Form_Load()
     Show();
     Refresh();
     pnt::TraceStartup("splash shown");
-    // The video card's query is slow and needs no window: it runs while the
-    // main window is made, and the resolution list takes its answer. Begun
-    // before the splash shows, its library loads would hold up the splash's.
-    mResolutionList::StartVideoCardQuery();
     forms::Form& main = mainWindow_();
     pnt::TraceStartup("main window made");
     main.Load();

@@ -14,8 +14,6 @@
 #include <wbemdisp.h>
 
 #include <cctype>
-#include <future>
-#include <system_error>
 #include <utility>
 
 namespace mResolutionList {
@@ -291,36 +289,12 @@ std::vector<std::string> QueryVideoControllerIds()
     return ids;
 }
 
-namespace {
-
-std::shared_future<std::vector<std::string>>& VideoCardQuery()
-{
-    // Never destroyed: a query still running when the program ends is not
-    // waited for at its exit.
-    static auto* query = new std::shared_future<std::vector<std::string>>();
-    return *query;
-}
-
-}  // namespace
-
-void StartVideoCardQuery()
-{
-    std::shared_future<std::vector<std::string>>& query = VideoCardQuery();
-    if (query.valid()) return;
-    try {
-        query = std::async(std::launch::async, [] { return QueryVideoControllerIds(); }).share();
-    } catch (const std::system_error&) {
-        // No thread to be had: the query runs when it is asked for.
-        std::promise<std::vector<std::string>> now;
-        now.set_value(QueryVideoControllerIds());
-        query = now.get_future().share();
-    }
-}
-
 std::vector<VideoCardId> GetVideoCardIds()
 {
-    StartVideoCardQuery();
-    return VideoCardIdsOf(VideoCardQuery().get());
+    // The query costs some 30 ms (most of it the WMI connection); a skin
+    // applied again, by the skin editor's discard, reuses the first answer.
+    static const std::vector<VideoCardId> cards = VideoCardIdsOf(QueryVideoControllerIds());
+    return cards;
 }
 
 std::vector<std::string> DisplayModeItems()

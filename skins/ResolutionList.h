@@ -98,12 +98,8 @@ std::int16_t RowOfResolution(const std::vector<std::string>& shown, const std::s
 std::vector<std::string> QueryVideoControllerIds();
 // VideoCardIdsOf(QueryVideoControllerIds()).
 // The card does not change while the program runs: the first answer serves
-// every later call (and the one query StartVideoCardQuery began is waited
-// for, not repeated).
+// every later call.
 std::vector<VideoCardId> GetVideoCardIds();
-// Begins the video card query on a thread of its own, so that it runs while
-// the windows are made; nothing when it has begun or answered already.
-void StartVideoCardQuery();
 // The mode item texts of monitor 1 with at least 16 bits per pixel.
 std::vector<std::string> DisplayModeItems();
 
