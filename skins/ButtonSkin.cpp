@@ -163,13 +163,11 @@ bool ApplyButtonSkin(forms::Image& image, forms::Label& label, std::int16_t iInd
         image.SetWidth(kPlainButtonWidth);
         image.SetHeight(kPlainButtonHeight);
     }
-    if (rec->PictureDn == rec->PictureUp) {
-        rec->LoadedDn = rec->LoadedUp;
-    } else {
-        const std::optional<forms::Picture> dn = LoadButtonPicture(rec->PictureDn);
-        rec->LoadedDn = dn ? *dn : forms::Picture();
-        if (!dn) NoteUnloadedPicture(BareName(rec->PictureDn));
-    }
+    // The pressed picture is loaded at the first press; a cheap look now is
+    // enough to name one that is missing, empty or no picture at all.
+    rec->LoadedDn = rec->PictureDn == rec->PictureUp ? rec->LoadedUp : forms::Picture();
+    if (rec->LoadedDn.IsEmpty() && !forms::LooksLikePictureFile(rec->PictureDn))
+        NoteUnloadedPicture(BareName(rec->PictureDn));
     image.SetLeft(rec->Left);
     image.SetTop(rec->Top);
     image.SetVisible(rec->Visible != 0);
@@ -217,7 +215,7 @@ bool CenterButtonLabel(forms::Image& image, forms::Label& label, std::int16_t iI
 
 bool ShowButtonLook(forms::Image& image, forms::Label& label, int iIndex, bool bPressed)
 {
-    const ButtonSkin* rec = FindButtonSkin(iIndex);
+    ButtonSkin* rec = FindButtonSkin(iIndex);
     if (!rec) return false;
     const std::int32_t shift = bPressed ? kPressedCaptionShift : 0;
     label.SetForeColor(static_cast<forms::Color>(bPressed ? rec->FontDnColor : rec->FontUpColor));
@@ -231,6 +229,7 @@ bool ShowButtonLook(forms::Image& image, forms::Label& label, int iIndex, bool b
     const std::optional<forms::Picture> picture =
         bPressed ? ButtonPicture(rec->LoadedDn, rec->PictureDn) : ButtonPicture(rec->LoadedUp, rec->PictureUp);
     if (!picture) return false;
+    (bPressed ? rec->LoadedDn : rec->LoadedUp) = *picture;
     image.SetPicture(*picture);
     image.Refresh();
     return true;

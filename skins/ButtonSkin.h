@@ -36,7 +36,8 @@ struct ButtonSkin {
     std::int32_t LabelOffsetX = 0;  // caption position relative to Left / Top
     std::int32_t LabelOffsetY = 0;
     std::int32_t Visible = 0;   // 0 hidden, any other value shown
-    // The pictures as ApplyButtonSkin loaded them (empty when they did not
+    // The pictures as loaded (the released one by ApplyButtonSkin, the
+    // pressed one at its first press; empty until then or when they did not
     // load); a press shows these while the paths above still name them.
     forms::Picture LoadedUp;
     forms::Picture LoadedDn;
@@ -73,8 +74,10 @@ bool ReadButtonSkin(const std::string& szSkinFile, const std::string& szSkinFold
 // image then has no picture and is drawn with a plain face of
 // kPlainButtonWidth x kPlainButtonHeight (dark under a light caption colour,
 // the system's button face under a dark one), so the caption shows and the
-// button takes clicks at its own place; its name (or the pressed picture's,
-// when that one does not load) is noted with NoteUnloadedPicture. A cursor
+// button takes clicks at its own place; its name is noted with
+// NoteUnloadedPicture, as is the pressed picture's when that file is missing
+// or no picture by its first bytes (forms::LooksLikePictureFile: the pressed
+// picture itself is loaded at the first press). A cursor
 // file is loaded once for all the buttons that name it (again when it
 // changes). False when the released picture did not load or the index is
 // outside 0 to 7.

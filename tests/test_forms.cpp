@@ -731,7 +731,15 @@ TEST(Pictures, LoadAtNaturalSizeAndSizeTheImage)
         img.SetPicture(*p);
         EXPECT_DOUBLE_EQ(img.Width(), c.w * 15.0) << c.name;
         EXPECT_DOUBLE_EQ(img.Height(), c.h * 15.0) << c.name;
+        EXPECT_TRUE(LooksLikePictureFile(path)) << c.name;
     }
+    // The cheap look without a load: what is plainly no picture fails it.
+    EXPECT_FALSE(LooksLikePictureFile(dir.Path() + "\\missing.gif"));
+    EXPECT_FALSE(LooksLikePictureFile(dir.Write("empty.gif", "")));
+    EXPECT_FALSE(LooksLikePictureFile(dir.Write("text.gif", "GIF is a word in this text")));
+    EXPECT_FALSE(LooksLikePictureFile(dir.Write("short.bmp", "BM")));
+    EXPECT_FALSE(LooksLikePictureFile(dir.Path()));
+    EXPECT_FALSE(LooksLikePictureFile(""));
     EXPECT_FALSE(LoadPicture(dir.Path() + "\\missing.bmp").has_value());
     EXPECT_FALSE(LoadPicture(dir.Write("not.bmp", "no picture here")).has_value());
     EXPECT_FALSE(img.LoadPictureFile(dir.Path() + "\\missing.bmp"));

@@ -300,12 +300,12 @@ TEST_F(SkinApplyTest, PicturesThatDoNotLoadAreNamedOnceAndTheirButtonsStayPlainA
                        "[GUI]\r\nPicture=..\\..\\outside.bmp\r\nHeight=6000\r\nWidth=9000\r\nTransparency=100\r\n"
                        "[LOGO_IMAGE]\r\nPicture=C:\\outside.bmp\r\nLeft=10\r\nTop=10\r\n" +
                            button("OPTIMIZE_BUTTON", "missing.gif", "empty.gif", 300, "Optimize") +
-                           button("RESTORE_BUTTON", "notes.gif", "short.gif", 900, "Restore") +
+                           button("RESTORE_BUTTON", "short.gif", "notes.gif", 900, "Restore") +
                            button("BROWSE_BUTTON", "up.bmp", "gone.gif", 1500, "Browse") +
                            button("CLOSE_BUTTON", "../outside.bmp", "up.bmp", 2100, "Close"));
     Apply();
     EXPECT_EQ(UnloadedPictures(), (std::vector<std::string>{"..\\..\\outside.bmp", "C:\\outside.bmp", "missing.gif",
-                                                            "empty.gif", "notes.gif", "short.gif", "gone.gif",
+                                                            "empty.gif", "short.gif", "notes.gif", "gone.gif",
                                                             "../outside.bmp"}));
     EXPECT_TRUE(window_.BackGroundImage.GetPicture().IsEmpty());
     EXPECT_TRUE(window_.Logo.GetPicture().IsEmpty());
