@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "forms/Forms.h"
@@ -23,12 +24,13 @@
 
 namespace {
 
-void WriteText(const std::string& path, const std::string& text)
+bool WriteText(const std::string& path, const std::string& text)
 {
     pnt::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                      nullptr));
     DWORD written = 0;
-    if (file) WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return file && WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
 }
 
 void RemoveTree(const std::string& folder)
@@ -55,9 +57,24 @@ void RemoveTree(const std::string& folder)
 // through its user location; the others are not installed (a missing
 // registry value or a vanished user location). Found games have an INI and a
 // plain configuration file, some of them backed up.
+// A step of the set-up that fails (a full disk, say) is recorded in failure:
+// figures from a half-made scenario would measure something else.
 struct Scenario {
     std::string root;
     std::string regKey;  // below HKEY_CURRENT_USER
+    std::string failure;  // the first step that failed, with its error; "" when all were made
+
+    void Check(bool ok, const std::string& what)
+    {
+        if (ok || !failure.empty()) return;
+        failure = what + " (error " + std::to_string(GetLastError()) + ")";
+    }
+    void Folder(const std::string& path)
+    {
+        Check(CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS,
+              "cannot make " + path);
+    }
+    void File(const std::string& path, const std::string& text) { Check(WriteText(path, text), "cannot write " + path); }
 
     Scenario(int count, const std::string& tag)
     {
@@ -66,10 +83,10 @@ struct Scenario {
         const std::string unique = tag + "_" + std::to_string(GetCurrentProcessId());
         root = std::string(temp) + "PntBench_" + unique;
         regKey = "Software\\PntTest\\Bench_" + unique;
-        CreateDirectoryA(root.c_str(), nullptr);
-        CreateDirectoryA((root + "\\Program").c_str(), nullptr);
-        CreateDirectoryA((root + "\\Program\\MODS").c_str(), nullptr);
-        CreateDirectoryA((root + "\\Games").c_str(), nullptr);
+        Folder(root);
+        Folder(root + "\\Program");
+        Folder(root + "\\Program\\MODS");
+        Folder(root + "\\Games");
 
         for (int i = 0; i < count; ++i) {
             const std::string name = "Game " + std::to_string(1000 + i);
@@ -79,29 +96,32 @@ struct Scenario {
             const std::string game = root + (kind == 3 ? "\\Gone\\G" : "\\Games\\G") + std::to_string(i);
             std::string location;
             if (kind == 0 || kind == 1) {
-                CreateDirectoryA(game.c_str(), nullptr);
-                CreateDirectoryA((game + "\\Config").c_str(), nullptr);
-                WriteText(game + "\\game.exe", "MZ");
-                WriteText(game + "\\Config\\video.ini", "[Video]\r\nWidth=1024\r\nHeight=768\r\n");
-                WriteText(game + "\\Config\\user.cfg", "seta r_customwidth \"1024\"\r\n");
-                if (i % 8 == 0) WriteText(game + "\\Config\\video.original", "[Video]\r\nWidth=1024\r\n");
+                Folder(game);
+                Folder(game + "\\Config");
+                File(game + "\\game.exe", "MZ");
+                File(game + "\\Config\\video.ini", "[Video]\r\nWidth=1024\r\nHeight=768\r\n");
+                File(game + "\\Config\\user.cfg", "seta r_customwidth \"1024\"\r\n");
+                if (i % 8 == 0) File(game + "\\Config\\video.original", "[Video]\r\nWidth=1024\r\n");
             }
             if (kind == 0 || kind == 2) {
                 const std::string key = regKey + "\\G" + std::to_string(i);
                 if (kind == 0) {
                     HKEY h = nullptr;
-                    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h,
-                                        nullptr) == ERROR_SUCCESS) {
-                        RegSetValueExA(h, "InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(game.c_str()),
-                                       static_cast<DWORD>(game.size() + 1));
+                    LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h,
+                                              nullptr);
+                    if (rc == ERROR_SUCCESS) {
+                        rc = RegSetValueExA(h, "InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(game.c_str()),
+                                            static_cast<DWORD>(game.size() + 1));
                         RegCloseKey(h);
                     }
+                    SetLastError(static_cast<DWORD>(rc));
+                    Check(rc == ERROR_SUCCESS, "cannot write HKEY_CURRENT_USER\\" + key + "\\InstallPath");
                 }
                 location = "GAMELOC=HKEY_CURRENT_USER\\" + key + "\\InstallPath\r\n";
             } else {
                 location = "USERLOC=" + game + "\\game.exe\r\n";
             }
-            WriteText(root + "\\Program\\MODS\\" + name + ".txt",
+            File(root + "\\Program\\MODS\\" + name + ".txt",
                       "[GAMEINFO]\r\n" + location +
                           "GAMEEXE=game.exe\r\nSHORTCUTNAME=" + name +
                           "\r\nSHORTCUTPARAMETERS=-width #VELKORW -height #VELKORH\r\n\r\n"
@@ -149,10 +169,16 @@ private:
     forms::ListView list_;
 };
 
-// Best of a few fills, in milliseconds.
-double FillTime(BenchView& view, int count)
+// Best of a few fills, in milliseconds; nullopt, after a message, when the
+// recipes could not all be made or listed.
+std::optional<double> FillTime(BenchView& view, int count)
 {
     Scenario scenario(count, std::to_string(count));
+    if (!scenario.failure.empty()) {
+        std::fprintf(stderr, "bench_gamelist: cannot set up %d recipes: %s; nothing measured\n", count,
+                     scenario.failure.c_str());
+        return std::nullopt;
+    }
     double best = 1e30;
     for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
@@ -169,6 +195,11 @@ double FillTime(BenchView& view, int count)
     }
     const double reading =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - readStart).count();
+    if (view.GameListView().Count() != count) {
+        std::fprintf(stderr, "bench_gamelist: %d of %d recipes listed; nothing measured\n",
+                     view.GameListView().Count(), count);
+        return std::nullopt;
+    }
     std::printf("%5d recipes: %8.1f ms (%d listed; reading and verdicts alone %.1f ms)\n", count, best,
                 view.GameListView().Count(), reading);
     return best;
@@ -189,9 +220,10 @@ int main()
     BenchView view;
     if (!getenv("PNT_BENCH_NOWINDOW")) view.Form().Load();  // the list view as the program has it: a window, hidden
 
-    const double small = FillTime(view, 100);
-    const double large = FillTime(view, 1000);
-    std::printf("ratio 1000/100: %.2f\n", small > 0 ? large / small : 0.0);
+    const std::optional<double> small = FillTime(view, 100);
+    const std::optional<double> large = small ? FillTime(view, 1000) : std::nullopt;
     view.Form().Unload();
+    if (!small || !large) return 1;
+    std::printf("ratio 1000/100: %.2f\n", *small > 0 ? *large / *small : 0.0);
     return 0;
 }

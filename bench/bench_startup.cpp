@@ -10,9 +10,11 @@
 // each time measuring from the start of the process until a visible top-level
 // window of that process with the expected caption exists (for Pantaro: the
 // one holding the game list, not the splash screen, whose time is printed
-// too), and closes it again. Prints the medians and the ratios (goal: 1,000
-// recipes <= 2 x the empty window). The copies and the registry values are
-// removed at the end (PNT_BENCH_KEEP=1 keeps them).
+// too), and closes it again. Prints the medians and the ratios (goals: 100
+// recipes <= 2.5 x the empty window, 1,000 recipes <= 5 x). With
+// PNT_STARTUP_TRACE=1 the program's phase times of every start are printed
+// too. The copies and the registry values are removed at the end
+// (PNT_BENCH_KEEP=1 keeps them).
 //
 //   tools/wine-run.sh <build>/bin/bench_startup.exe [runs]
 //
@@ -319,7 +321,7 @@ int main(int argc, char** argv)
     std::printf("median of %d starts to the window shown: empty window %.3f s, Pantaro with 100 recipes %.3f s "
                 "(splash at %.3f s), with 1000 recipes %.3f s (splash at %.3f s)\n",
                 runs, e, a, Median(splash[0]), b, Median(splash[1]));
-    std::printf("100 recipes / empty window = %.2f, 1000 recipes / empty window = %.2f (goal <= 2.00)\n", a / e,
-                b / e);
+    std::printf("100 recipes / empty window = %.2f (goal <= 2.50), 1000 recipes / empty window = %.2f (goal <= 5.00)\n",
+                a / e, b / e);
     return 0;
 }

@@ -150,9 +150,23 @@ bool Image::LoadPictureFile(const std::string& path)
     return true;
 }
 
+void Image::SetPlainFace(Face f)
+{
+    if (f == plainFace_) return;
+    plainFace_ = f;
+    Invalidate();
+}
+
 void Image::Paint(HDC dc)
 {
-    if (picture_.IsEmpty()) return;
+    if (picture_.IsEmpty()) {
+        if (plainFace_ == Face::None) return;
+        RECT face = PixelRectInForm();
+        pnt::UniqueBrush fill(CreateSolidBrush(ResolveColor(backColor_)));
+        FillRect(dc, &face, fill.get());
+        DrawEdge(dc, &face, plainFace_ == Face::Pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+        return;
+    }
     RECT r = PixelRectInForm();
     IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
     picture_.Draw(dc, r.left, r.top);
@@ -426,6 +440,7 @@ CommandButton::CommandButton(Container& c, const std::string& name, int index)
 
 void CommandButton::CreateWindowFor(HWND formWnd)
 {
+    if (windowWhenShown_ && !IsShownInForm()) return;
     DWORD style = WS_TABSTOP | BS_PUSHBUTTON;
     if (!picture_.IsEmpty()) style |= BS_BITMAP;
     hwnd_ = MakeChild(*this, formWnd, "BUTTON", style, 0, caption_);
@@ -433,6 +448,12 @@ void CommandButton::CreateWindowFor(HWND formWnd)
     SubclassWindow();
     ApplyFont();
     ApplyImage(false);
+}
+
+void CommandButton::SetVisible(bool v)
+{
+    Control::SetVisible(v);
+    if (v && !hwnd_ && windowWhenShown_ && Parent().hWnd()) CreateWindowFor(Parent().hWnd());
 }
 
 void CommandButton::SetCaption(const std::string& s)

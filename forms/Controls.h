@@ -46,10 +46,18 @@ public:
     // Loads the file and assigns it; false (picture unchanged) when it cannot
     // be loaded. An empty path clears the picture.
     bool LoadPictureFile(const std::string& path);
+    // Without a picture the image paints nothing, unless it is given a plain
+    // face: its BackColor with a raised (or, pressed, a sunken) edge over its
+    // whole rectangle, so a picture button whose picture is missing can still
+    // be seen and aimed at. A picture assigned later is drawn instead.
+    enum class Face { None, Raised, Pressed };
+    Face PlainFace() const { return plainFace_; }
+    void SetPlainFace(Face f);
 protected:
     void Paint(HDC dc) override;
 private:
     Picture picture_;
+    Face plainFace_ = Face::None;
 };
 
 // Windowless container with an etched border and a caption. Controls
@@ -140,12 +148,19 @@ public:
     void SetDownPicture(const Picture& p);
     // Pushes the button from code: raises OnClick as a user's click does.
     void PerformClick();
+    // Design time, for a button placed on the form itself: hidden when its
+    // form loads, it gets its window only when it is first shown, so a button
+    // that is never shown costs no window at start. Its properties are kept
+    // meanwhile and given to the window when it is made.
+    void SetWindowWhenShown(bool b) { windowWhenShown_ = b; }
+    void SetVisible(bool v) override;
 protected:
     void CreateWindowFor(HWND formWnd) override;
     bool OnCommand(WORD code) override;
     bool HandleSubclassed(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 private:
     void ApplyImage(bool pressed);
+    bool windowWhenShown_ = false;
     std::string caption_;
     Picture picture_;
     Picture downPicture_;

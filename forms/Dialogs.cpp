@@ -25,6 +25,20 @@ HWND OwnerForDialog()
     return nullptr;
 }
 
+// The common dialogs' library is loaded when a dialog is first asked for:
+// most runs never show one, and loading it costs every start. A dialog whose
+// function cannot be found answers as cancelled.
+template <typename Dialog>
+BOOL CallCommonDialog(const char* function, Dialog* data)
+{
+    static const HMODULE library = LoadLibraryA("comdlg32.dll");
+    using Function = BOOL(WINAPI*)(Dialog*);
+    const auto call = library ? reinterpret_cast<Function>(
+                                    reinterpret_cast<void*>(GetProcAddress(library, function)))
+                              : nullptr;
+    return call ? call(data) : FALSE;
+}
+
 }  // namespace
 
 ProgramModalScope::ProgramModalScope(HWND keep) : disabled_(detail::DisableFormsExcept(keep)) {}
@@ -100,7 +114,7 @@ bool CommonDialog::ShowOpen()
     ofn.lpstrInitialDir = InitDir.empty() ? nullptr : InitDir.c_str();
     ofn.lpstrTitle = DialogTitle.empty() ? nullptr : DialogTitle.c_str();
     ofn.Flags = Flags | OFN_EXPLORER;
-    if (!GetOpenFileNameA(&ofn)) return Finish(false);
+    if (!CallCommonDialog("GetOpenFileNameA", &ofn)) return Finish(false);
     FileName = file.data();
     FilterIndex = static_cast<int>(ofn.nFilterIndex);
     return Finish(true);
@@ -127,7 +141,7 @@ bool CommonDialog::ShowFont()
     cf.lpLogFont = &lf;
     cf.Flags = Flags | CF_INITTOLOGFONTSTRUCT;
     if (!(cf.Flags & (CF_SCREENFONTS | CF_PRINTERFONTS))) cf.Flags |= CF_SCREENFONTS;
-    if (!ChooseFontA(&cf)) return Finish(false);
+    if (!CallCommonDialog("ChooseFontA", &cf)) return Finish(false);
     FontName = lf.lfFaceName;
     FontSize = cf.iPointSize / 10.0;
     FontBold = lf.lfWeight >= FW_BOLD;
@@ -151,7 +165,7 @@ bool CommonDialog::ShowColor()
     cc.rgbResult = ResolveColor(SelectedColor);
     cc.lpCustColors = custom;
     cc.Flags = Flags | CC_RGBINIT;
-    if (!ChooseColorA(&cc)) return Finish(false);
+    if (!CallCommonDialog("ChooseColorA", &cc)) return Finish(false);
     SelectedColor = cc.rgbResult;
     return Finish(true);
 }

@@ -162,6 +162,10 @@ private:
 // it is assigned to); a file that cannot be read or is no picture gives
 // nullopt, so a caller can skip the step.
 std::optional<Picture> LoadPicture(const std::string& path);
+// A cheap test without loading: the file begins as a bitmap, GIF, JPEG, PNG,
+// icon or placeable metafile does. A file that passes can still fail to
+// load (cut short, say); one that fails is no picture LoadPicture takes.
+bool LooksLikePictureFile(const std::string& path);
 
 class Cursor {
 public:

@@ -8,6 +8,7 @@
 #include <olectl.h>
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace forms {
 
@@ -89,6 +90,25 @@ std::optional<Picture> LoadPicture(const std::string& path)
         impl->h = MulDiv(impl->hmH, dpi, 2540);
     }
     return Picture(impl);
+}
+
+bool LooksLikePictureFile(const std::string& path)
+{
+    if (path.empty()) return false;
+    pnt::UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    unsigned char head[8] = {};
+    DWORD read = 0;
+    if (!ReadFile(file.get(), head, sizeof head, &read, nullptr) || read < 4) return false;
+    const auto starts = [&](std::initializer_list<unsigned char> magic) {
+        size_t i = 0;
+        for (unsigned char m : magic)
+            if (head[i++] != m) return false;
+        return true;
+    };
+    return starts({'B', 'M'}) || starts({'G', 'I', 'F', '8'}) || starts({0xFF, 0xD8, 0xFF}) ||
+           starts({0x89, 'P', 'N', 'G'}) || starts({0, 0, 1, 0}) || starts({0xD7, 0xCD, 0xC6, 0x9A});
 }
 
 struct Cursor::Owner {

@@ -1,5 +1,6 @@
 #include "mainwindow/GUI.h"
 
+#include "skins/ButtonSkin.h"
 #include "skins/ButtonStates.h"
 #include "skins/SkinEditorModule.h"
 
@@ -46,7 +47,7 @@ GUI::GUI() : mSkinCustomize::SkinnedWindow("GUI")
     // over its picture.
     for (int i = 0; i < kButtonCount; ++i) {
         double top = 1500 + i * 600;
-        BtnImageBox(i).Move(7440, top, 1800, 480);
+        BtnImageBox(i).Move(7440, top, mSkinCustomize::kPlainButtonWidth, mSkinCustomize::kPlainButtonHeight);
         BtnLabel(i).Move(7440, top + 120, 1800, 255);
         BtnLabel(i).SetBackStyle(0);
         BtnLabel(i).SetAlignment(2);
@@ -103,6 +104,7 @@ GUI::GUI() : mSkinCustomize::SkinnedWindow("GUI")
         p.button->Move(p.left, p.top, 195, 195);
         p.button->SetVisible(false);
         p.button->SetEnabled(false);
+        p.button->SetWindowWhenShown(true);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "recipes/GameRecipe.h"
 #include "recipes/RecipeReader.h"
 #include "services/Program.h"
+#include "services/StartupTrace.h"
+#include "skins/ButtonSkin.h"
 #include "skins/ButtonStates.h"
 #include "skins/Settings.h"
 #include "skins/SkinApply.h"
@@ -16,6 +18,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,18 @@ constexpr int kNoSkinExitCode = 1;
 // Runs one step: a step that fails (throws) is skipped and the caller
 // goes on with the next, as an event handler's failure is.
 constexpr auto Step = &forms::RaiseEvent;
+
+// One box at start for every picture of the skin that did not load: the
+// buttons among them are drawn plain, the rest are left out.
+void SayUnloadedPictures(const std::vector<std::string>& names)
+{
+    if (names.empty()) return;
+    std::string list;
+    for (const std::string& name : names) list += "\r\n    " + name;
+    forms::MsgBox("These pictures of the skin could not be loaded:" + list +
+                      "\r\n\r\nButtons without their picture are drawn plain.",
+                  forms::vbOKOnly | forms::vbExclamation, pnt::kErrorTitle);
+}
 
 }  // namespace
 
@@ -42,7 +57,8 @@ void GUI::Form_Load()
         forms::EndProgram(0);
         return;
     }
-    Step([] { ConfirmForm().Load(); });
+    pnt::TraceStartup("main window loading");
+    // The Confirm dialog is loaded when Optimize first asks (AskConfirm).
     for (mOptimize::ButtonIndex i : {mOptimize::kOptimizeButton, mOptimize::kRestoreButton, mOptimize::kBrowseButton,
                                      mOptimize::kSearchButton})
         Step([&] { mSkinCustomize::SetButtonState(*this, i, mSkinCustomize::kButtonEnabled, false); });
@@ -63,6 +79,8 @@ void GUI::Form_Load()
     }
     Step([&] { mSkinCustomize::ApplySkin(*this, *this, skinFile, skinFolder); });
     Step([&] { WebSiteAddress = mSettings::GetSettingValue(mSettings::kSetupSection, mSettings::kWebSiteKey); });
+    pnt::TraceStartup("main window loaded");
+    Step([] { SayUnloadedPictures(mSkinCustomize::UnloadedPictures()); });
     Step([this] { mSkinCustomize::RegisterSkinEditor([this] { GameList_Click(); }, [] { RequestActivationRefresh(); }); });
 }
 

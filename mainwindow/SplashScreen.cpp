@@ -1,6 +1,7 @@
 #include "mainwindow/SplashScreen.h"
 
 #include "mainwindow/GUI.h"
+#include "services/StartupTrace.h"
 #include "skins/SkinApply.h"
 #include "skins/SkinFile.h"
 
@@ -85,7 +86,9 @@ bool SplashScreen::ApplySkinPicture()
     const std::string picture = Profile().GetIniStringValue(skinFile, mSkinCustomize::kSplashSection, mSkinCustomize::SkinKey::Picture);
     const std::string style = Profile().GetIniStringValue(skinFile, mSkinCustomize::kSplashSection, mSkinCustomize::SkinKey::WindowStyle);
     if (picture.empty()) return false;
-    // A picture that cannot be loaded leaves the built-in look, unshaped.
+    // A picture that cannot be loaded, or whose name reaches outside the
+    // skin, leaves the built-in look, unshaped.
+    if (!mSkinCustomize::IsPlainSkinName(picture)) return false;
     std::optional<forms::Picture> loaded = forms::LoadPicture(mSkinCustomize::SkinFilePath(skinFolder, picture));
     if (!loaded || loaded->IsEmpty()) return false;
     NameLabel.SetVisible(false);
@@ -109,7 +112,9 @@ void SplashScreen::Form_Load()
     Move(forms::ScreenWidth() / 2 - Width() / 2, forms::ScreenHeight() / 2 - Height() / 2);
     Show();
     Refresh();
+    pnt::TraceStartup("splash shown");
     forms::Form& main = mainWindow_();
+    pnt::TraceStartup("main window made");
     main.Load();
     if (forms::ProgramEnded()) return;
     Unload();

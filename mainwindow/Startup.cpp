@@ -2,6 +2,7 @@
 
 #include "forms/Forms.h"
 #include "mainwindow/SplashScreen.h"
+#include "services/StartupTrace.h"
 
 namespace pnt {
 
@@ -10,6 +11,7 @@ int RunProgram()
     // The splash is the first form: its load brings up the main window. The
     // program's explicit ends (second copy, no skin, the main window's
     // unload) exit from inside the loop with their own code.
+    pnt::TraceStartup("program entered");
     SplashScreenForm().Load();
     forms::RunMessageLoop();
     return 0;

@@ -12,8 +12,14 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mSkinCustomize {
+
+// The size of a button drawn plain, because its released picture did not
+// load: the main window's design size of a button, in twips.
+constexpr double kPlainButtonWidth = 1800;
+constexpr double kPlainButtonHeight = 480;
 
 struct ButtonSkin {
     std::string Caption;
@@ -30,12 +36,32 @@ struct ButtonSkin {
     std::int32_t LabelOffsetX = 0;  // caption position relative to Left / Top
     std::int32_t LabelOffsetY = 0;
     std::int32_t Visible = 0;   // 0 hidden, any other value shown
+    // The pictures as loaded (the released one by ApplyButtonSkin, the
+    // pressed one at its first press; empty until then or when they did not
+    // load); a press shows these while the paths above still name them.
+    forms::Picture LoadedUp;
+    forms::Picture LoadedDn;
 };
 
 // The records of buttons 0 (Optimize) to 7 (Close).
 extern std::array<ButtonSkin, kSkinButtonCount> ButtonSkins;
 // The record of button iIndex; nullptr for an index outside 0 to 7.
 ButtonSkin* FindButtonSkin(int iIndex);
+
+// The path of a picture or cursor that the skin names: the skin folder
+// joined with the name. A name that would reach outside the folder (see
+// IsPlainSkinName) is refused as a missing one is: the folder alone is
+// answered, which loads as nothing, and the name is noted as not loaded.
+std::string SkinOwnFilePath(const std::string& szSkinFolder, const std::string& sFileName);
+
+// The names of the skin's pictures (and refused cursor names) that could not
+// be loaded since ClearUnloadedPictures, each once, in the order met; the
+// start-up names them to the user in one box.
+const std::vector<std::string>& UnloadedPictures();
+void ClearUnloadedPictures();
+// Notes a name (a bare name or a path, of which the file name is kept); an
+// empty name is no picture and is not noted.
+void NoteUnloadedPicture(const std::string& sName);
 
 // Reads the button's section of the skin file into ButtonSkins(iIndex); a
 // number that does not fit 32 bits leaves its field as it was. False (nothing
@@ -44,9 +70,17 @@ bool ReadButtonSkin(const std::string& szSkinFile, const std::string& szSkinFold
 
 // Applies ButtonSkins(iIndex) to the button's picture and caption: picture,
 // position, visibility, caption, font, released colour, cursor, centring.
-// Stops at the first step that fails and keeps what was applied before it:
-// a released picture that cannot be loaded leaves the button as it was.
-// False when a step failed or the index is outside 0 to 7.
+// A released picture that cannot be loaded does not stop the others: the
+// image then has no picture and is drawn with a plain face of
+// kPlainButtonWidth x kPlainButtonHeight (dark under a light caption colour,
+// the system's button face under a dark one), so the caption shows and the
+// button takes clicks at its own place; its name is noted with
+// NoteUnloadedPicture, as is the pressed picture's when that file is missing
+// or no picture by its first bytes (forms::LooksLikePictureFile: the pressed
+// picture itself is loaded at the first press). A cursor
+// file is loaded once for all the buttons that name it (again when it
+// changes). False when the released picture did not load or the index is
+// outside 0 to 7.
 bool ApplyButtonSkin(forms::Image& image, forms::Label& label, std::int16_t iIndex);
 
 // Centres the caption on the picture (a caption larger than the picture is
@@ -58,7 +92,9 @@ bool CenterButtonLabel(forms::Image& image, forms::Label& label, std::int16_t iI
 // caption colour, caption position (pressed: 10 twips right and down) and
 // picture. A picture that cannot be loaded leaves the one shown and is
 // answered false; nothing is reported to the user, so a broken skin costs no
-// box per timer tick. False too for an index outside 0 to 7 (nothing done).
+// box per timer tick. A button drawn plain keeps its plain face, sunken while
+// pressed, and loads no picture. False too for an index outside 0 to 7
+// (nothing done).
 bool ShowButtonLook(forms::Image& image, forms::Label& label, int iIndex, bool bPressed);
 
 // A FontStyle word applied to a control's font: "regular" clears italic and

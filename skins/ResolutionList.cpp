@@ -289,7 +289,13 @@ std::vector<std::string> QueryVideoControllerIds()
     return ids;
 }
 
-std::vector<VideoCardId> GetVideoCardIds() { return VideoCardIdsOf(QueryVideoControllerIds()); }
+std::vector<VideoCardId> GetVideoCardIds()
+{
+    // The query costs some 30 ms (most of it the WMI connection); a skin
+    // applied again, by the skin editor's discard, reuses the first answer.
+    static const std::vector<VideoCardId> cards = VideoCardIdsOf(QueryVideoControllerIds());
+    return cards;
+}
 
 std::vector<std::string> DisplayModeItems()
 {

@@ -97,6 +97,8 @@ std::int16_t RowOfResolution(const std::vector<std::string>& shown, const std::s
 // when WMI is not there.
 std::vector<std::string> QueryVideoControllerIds();
 // VideoCardIdsOf(QueryVideoControllerIds()).
+// The card does not change while the program runs: the first answer serves
+// every later call.
 std::vector<VideoCardId> GetVideoCardIds();
 // The mode item texts of monitor 1 with at least 16 bits per pixel.
 std::vector<std::string> DisplayModeItems();

@@ -5,6 +5,7 @@
 #include "recipes/GameRecipe.h"
 #include "services/Program.h"
 #include "services/Shared.h"
+#include "services/StartupTrace.h"
 #include "services/Text.h"
 #include "skins/ButtonSkin.h"
 #include "skins/ResolutionList.h"
@@ -264,8 +265,10 @@ std::string ApplyFormSkin(SkinnedWindow& window, const std::string& szSkinFile, 
     Step([&] {
         picture = text(SkinKey::Picture);
         if (!picture.empty()) {
-            if (auto pic = forms::LoadPicture(SkinFilePath(szSkinFolder, picture)))
+            if (auto pic = forms::LoadPicture(SkinOwnFilePath(szSkinFolder, picture)))
                 window.BackGroundImage.SetPicture(*pic);
+            else
+                NoteUnloadedPicture(picture);
         }
     });
     BackgroundPictureFile = picture;
@@ -302,10 +305,10 @@ void ApplyControlSkin(SkinnedWindow& window, forms::Control& control, const std:
                 label->SetBackStyle(*s);
         });
         ApplyColours(*label, szSkinFile, name);
-        Step([&] { label->SetVisible(SkinNumber(text("Visible")) != 0); });
+        Step([&] { label->SetVisible(SkinNumber(text(SkinKey::Visible)) != 0); });
         // The title shows the program's version after the skin's caption.
         const bool title = label == &window.TitleLabel;
-        Step([&] { label->SetCaption(text("Caption") + (title ? pnt::VersionSuffix(pnt::AppMajor(), pnt::AppMinor()) : "")); });
+        Step([&] { label->SetCaption(text(SkinKey::Caption) + (title ? pnt::VersionSuffix(pnt::AppMajor(), pnt::AppMinor()) : "")); });
         break;
     }
     case SkinControlKind::Image: {
@@ -313,7 +316,8 @@ void ApplyControlSkin(SkinnedWindow& window, forms::Control& control, const std:
         if (!image) return;
         Step([&] {
             const std::string picture = text(SkinKey::Picture);
-            if (!picture.empty()) image->LoadPictureFile(SkinFilePath(szSkinFolder, picture));
+            if (!picture.empty() && !image->LoadPictureFile(SkinOwnFilePath(szSkinFolder, picture)))
+                NoteUnloadedPicture(picture);
         });
         ApplyPlace(window, *image, szSkinFile, name, false);
         break;
@@ -339,6 +343,7 @@ void ApplySkin(SkinnedWindow& window, mOptimize::GameView& view, const std::stri
     // Every value of the skin file comes from one read of it.
     const SkinFileReading reading(szSkinFile);
     NativeMessages = {""};
+    ClearUnloadedPictures();
     Step([&] { DpiScaleFactor = GetDpiScaleFactor(); });
     Step([&] { window.Hide(); });
     std::string style;
@@ -358,7 +363,9 @@ void ApplySkin(SkinnedWindow& window, mOptimize::GameView& view, const std::stri
             SetRectWindowRegion(window, round);
         }
     });
+    pnt::TraceStartup("form skin applied");
     Step([&] { mResolutionList::FillResolutionList(window.ResListBox); });
+    pnt::TraceStartup("resolution list filled");
     Step([&] { LoadGameDetectionColours(szSkinFile); });
     Step([&] { KeepStatusColoursApart(); });
     // A copy: applying a control never adds or removes one, but the loop
@@ -389,8 +396,11 @@ void ApplySkin(SkinnedWindow& window, mOptimize::GameView& view, const std::stri
         window.GameList.ClearColumns();
         window.GameList.AddColumn("Game List", window.GameList.Width() - kGameColumnMargin);
     });
+    pnt::TraceStartup("control skins applied");
     Step([&] { mOptimize::FillGameList(view); });
+    pnt::TraceStartup("game list filled");
     Step([&] { window.Show(); });
+    pnt::TraceStartup("main window shown");
     Step([&] { window.GameList.SetFocus(); });
 }
 

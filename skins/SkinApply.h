@@ -34,7 +34,8 @@ extern std::int16_t TransparencyPercent;
 extern std::string BackgroundPictureFile;
 
 // Applies the skin to the main window (the game list is filled through the
-// window's engine view). Never stops on a failing step.
+// window's engine view). Never stops on a failing step. Afterwards
+// UnloadedPictures() names the skin's pictures that could not be loaded.
 void ApplySkin(SkinnedWindow& window, mOptimize::GameView& view, const std::string& szSkinFile,
                const std::string& szSkinFolder);
 // Section GUI; answers its WindowStyle text as read.

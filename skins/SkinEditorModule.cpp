@@ -172,7 +172,7 @@ void SetEditedControlPicture(forms::Control& ctl, const std::string& picFile, co
 
 std::string GetFileNameFromPath(const std::string& path)
 {
-    const size_t slash = path.rfind('\\');
+    const size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

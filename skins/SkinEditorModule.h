@@ -77,7 +77,7 @@ void RecordControlPictures(const forms::Control& ctl);
 // looked for in the current skin's folder; a file that does not load leaves
 // the control's picture as it is.
 void SetEditedControlPicture(forms::Control& ctl, const std::string& picFile, const std::string& downPic = "");
-// The text after the last "\" ("" when the path ends in it).
+// The text after the last "\" or "/" ("" when the path ends in one).
 std::string GetFileNameFromPath(const std::string& path);
 
 // Values the selected game sets over the skin (a button's visibility, the

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace mSkinCustomize {
@@ -112,17 +113,30 @@ double PanelNumber(const std::string& text, const std::string& localeSeparator)
 
 double PanelNumber(const std::string& text) { return PanelNumber(text, LocaleDecimalSeparator()); }
 
+std::string PlainPictureName(const std::string& name)
+{
+    std::string plain = name;
+    std::replace(plain.begin(), plain.end(), ':', '_');
+    for (size_t at = plain.find(".."); at != std::string::npos; at = plain.find(".."))
+        plain.erase(at, 1);
+    return plain;
+}
+
 std::optional<PlacedPicture> PlacePictureInSkin(const std::string& file, bool copyNow)
 {
-    const std::string name = GetFileNameFromPath(file);
+    const std::string picked = GetFileNameFromPath(file);
+    const std::string name = PlainPictureName(picked);
     std::string skinFile, folder;
     if (name.empty() || !GetCurrentSkinPaths(skinFile, folder)) return PlacedPicture{file, name};
     const std::string target = SkinFilePath(folder, name);
     if (FileSystem::SameFileName(file, target)) return PlacedPicture{target, name};
     if (!FileSystem::FileExists(target)) {
-        // A copy that fails now is tried again by the writer at save.
-        if (copyNow && FileSystem::CopyFile(file, target, false)) return PlacedPicture{target, name};
-        return PlacedPicture{file, name};
+        // The writer copies a deferred pick under the picked file's own name,
+        // so a name that had to change is copied now; so is every pick that
+        // asks for it, and one that cannot be copied is no pick at all.
+        if (!copyNow && name == picked) return PlacedPicture{file, name};
+        if (!FileSystem::CopyFile(file, target, false)) return std::nullopt;
+        return PlacedPicture{target, name};
     }
     const std::optional<std::string> bytes = FileSystem::ReadFileBytes(file);
     if (!bytes) return std::nullopt;

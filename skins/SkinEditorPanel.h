@@ -61,8 +61,12 @@ struct PlacedPicture {
 // of that name is never replaced: the picked one is copied under the first
 // free name "name (2).ext", "name (3).ext", ... (or one holding the same
 // bytes already). Without a current skin the file is used where it is.
-// nullopt when a copy that the name needs fails.
+// The name is the picked file's, made one the skin can hold (see
+// IsPlainSkinName: each ":" becomes "_", ".." becomes "."); a pick whose name
+// changed so is copied at once. nullopt when a copy fails.
 std::optional<PlacedPicture> PlacePictureInSkin(const std::string& file, bool copyNow);
+// A picked file's bare name as a name the skin can hold.
+std::string PlainPictureName(const std::string& name);
 
 // The skinned button's record takes the image's position and the caption's
 // offset from it, so the button tick and CenterButtonLabel keep the caption

@@ -29,13 +29,6 @@ namespace {
 
 std::string ProgramFolder() { return pnt::AppPath() + "\\"; }
 
-// A skin name is one folder name inside SKINS: anything that could climb out
-// of it or name another drive is no skin at all.
-bool IsPlainFolderName(const std::string& name)
-{
-    return name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
-}
-
 // The skins folder's last listing failure that a box reported, so that the
 // start-up's several looks for the skin show it once.
 std::string& ReportedListingFailure()
@@ -58,11 +51,16 @@ SkinFileReading* g_reading = nullptr;
 
 }  // namespace
 
+bool IsPlainSkinName(const std::string& name)
+{
+    return name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
+}
+
 bool GetCurrentSkinPaths(std::string& szSkinFile, std::string& szSkinFolder)
 {
     const std::string skinsFolder = ProgramFolder() + "SKINS\\";
     std::string skin = SkinPrivProfile().GetIniStringValue(ProgramFolder() + "PNT.ini", "SETUP", "Skin");
-    if (skin.empty() || !IsPlainFolderName(skin)) return false;
+    if (skin.empty() || !IsPlainSkinName(skin)) return false;
 
     if (!FileSystem::FileExists(skinsFolder + skin + "\\Skin.ini")) {
         // The first skin folder there is stands in for a missing one; the

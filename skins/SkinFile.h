@@ -23,6 +23,11 @@ cPrivateProfile& SkinPrivProfile();
 // is applied.
 extern float DpiScaleFactor;
 
+// A name that stays inside its folder: a skin name inside SKINS, a picture
+// or cursor name inside the skin folder. False for a name holding "\", "/",
+// ":" or "..", which could climb out of the folder or name another drive.
+bool IsPlainSkinName(const std::string& name);
+
 // Finds the current skin from [SETUP] Skin of PNT.ini in the program folder.
 // True: szSkinFile is the full path of the skin's Skin.ini, szSkinFolder the
 // full path of its folder ending in "\". False (both left as passed): the

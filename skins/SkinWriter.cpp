@@ -160,7 +160,7 @@ void WriteButton(const forms::Control& image, const std::string& file, const std
     const struct {
         const char* key;
         const std::string& value;
-    } files[] = {{"MouseCursor", rec->MouseCursor}, {"PictureUp", rec->PictureUp}, {"PictureDn", rec->PictureDn}};
+    } files[] = {{SkinKey::MouseCursor, rec->MouseCursor}, {SkinKey::PictureUp, rec->PictureUp}, {SkinKey::PictureDn, rec->PictureDn}};
     for (const auto& f : files) {
         const std::string fileValue = ReadSkinValue(file, section, f.key);
         if (FileSystem::SameFileName(f.value, SkinFilePath(folder, fileValue))) {

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 using namespace mSkinCustomize;
 
@@ -200,25 +201,156 @@ TEST_F(ButtonSkinTest, VisibilityAndCursorNames)
     }
 }
 
-TEST_F(ButtonSkinTest, AnUpPictureThatCannotBeLoadedLeavesTheButtonAsItWas)
+TEST_F(ButtonSkinTest, AnUpPictureThatCannotBeLoadedGivesAPlainButtonWithItsCaptionAtItsOwnPlace)
 {
     formstest::ScopedMessageBoxes boxes;
-    ASSERT_TRUE(form_.Image.LoadPictureFile(folder_ + "dn.gif"));
-    form_.Image.Move(100, 200);
-    form_.Label.SetCaption("as designed");
-    form_.Label.SetForeColor(0x123456);
-    for (const std::string& up : {folder_ + "missing.gif", folder_ + "broken.gif", folder_, std::string()}) {
+    dir_.Write("empty.gif", "");
+    dir_.Write("short.gif", kGif6x4.substr(0, 20));
+    struct Case {
+        std::string up;
+        std::string noted;  // "" when there is no name to tell
+    } cases[] = {
+        {folder_ + "missing.gif", "missing.gif"}, {folder_ + "broken.gif", "broken.gif"},
+        {folder_ + "empty.gif", "empty.gif"},     {folder_ + "short.gif", "short.gif"},
+        {folder_, ""},                            {std::string(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.up);
+        ClearUnloadedPictures();
+        // It held a picture of another size before (a skin applied earlier).
+        ASSERT_TRUE(form_.Image.LoadPictureFile(folder_ + "dn.gif"));
+        form_.Image.Move(100, 200);
+        form_.Label.Move(0, 0, 600, 180);
+        form_.Label.SetCaption("as designed");
         ButtonSkin& b = Record(2);
-        b.PictureUp = up;
-        b.Visible = 0;
-        EXPECT_FALSE(ApplyButtonSkin(form_.Image, form_.Label, 2)) << up;
-        EXPECT_EQ(form_.Image.GetPicture().SourcePath(), folder_ + "dn.gif") << up;
-        EXPECT_EQ(form_.Image.Left(), 100) << up;
-        EXPECT_TRUE(form_.Image.Visible()) << up;
-        EXPECT_EQ(form_.Label.Caption(), "as designed") << up;
-        EXPECT_EQ(form_.Label.ForeColor(), 0x123456u) << up;
+        b.PictureUp = c.up;
+        EXPECT_FALSE(ApplyButtonSkin(form_.Image, form_.Label, 2));
+        EXPECT_TRUE(form_.Image.GetPicture().IsEmpty());
+        EXPECT_EQ(form_.Image.PlainFace(), forms::Image::Face::Raised);
+        EXPECT_EQ(form_.Image.Left(), 1500);
+        EXPECT_EQ(form_.Image.Top(), 300);
+        EXPECT_EQ(form_.Image.Width(), kPlainButtonWidth);
+        EXPECT_EQ(form_.Image.Height(), kPlainButtonHeight);
+        EXPECT_TRUE(form_.Image.Visible());
+        EXPECT_EQ(form_.Label.Caption(), "Optimize");
+        EXPECT_EQ(form_.Label.ForeColor(), 0x00FF00u);
+        // The caption is centred on the plain face.
+        EXPECT_EQ(form_.Label.Left(), 1500 + (kPlainButtonWidth - 600) / 2);
+        EXPECT_EQ(form_.Label.Top(), 300 + (kPlainButtonHeight - 180) / 2);
+        EXPECT_EQ(UnloadedPictures(), c.noted.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.noted});
     }
+    // Its picture back, the button is drawn from it again.
+    Record(2);
+    ASSERT_TRUE(ApplyButtonSkin(form_.Image, form_.Label, 2));
+    EXPECT_EQ(form_.Image.PlainFace(), forms::Image::Face::None);
+    EXPECT_EQ(form_.Image.Width(), 8 * 15);
     EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(ButtonSkinTest, APlainButtonIsPressedAsAFaceAndShowsNoPressedPicture)
+{
+    ButtonSkin& b = Record(6);
+    b.PictureUp = folder_ + "broken.gif";
+    EXPECT_FALSE(ApplyButtonSkin(form_.Image, form_.Label, 6));
+    const double left = form_.Label.Left();
+    ASSERT_TRUE(ShowButtonLook(form_.Image, form_.Label, 6, true));
+    EXPECT_EQ(form_.Image.PlainFace(), forms::Image::Face::Pressed);
+    EXPECT_TRUE(form_.Image.GetPicture().IsEmpty());  // dn.gif loads, but would change the button's size
+    EXPECT_EQ(form_.Image.Width(), kPlainButtonWidth);
+    EXPECT_EQ(form_.Label.Left(), left + 10);
+    EXPECT_EQ(form_.Label.ForeColor(), 0x0000FFu);
+    ASSERT_TRUE(ShowButtonLook(form_.Image, form_.Label, 6, false));
+    EXPECT_EQ(form_.Image.PlainFace(), forms::Image::Face::Raised);
+    EXPECT_EQ(form_.Label.Left(), left);
+}
+
+TEST_F(ButtonSkinTest, APlainFaceContrastsWithTheCaptionsColour)
+{
+    struct Case {
+        std::int32_t caption;
+        forms::Color face;
+    };
+    for (const Case& c : {Case{0xF4EEE8, RGB(64, 64, 64)}, Case{0x00FF00, RGB(64, 64, 64)},
+                          Case{0x000000, forms::SystemColor(COLOR_BTNFACE)},
+                          Case{0x800000, forms::SystemColor(COLOR_BTNFACE)}}) {
+        ButtonSkin& b = Record(0);
+        b.PictureUp = folder_ + "missing.gif";
+        b.FontUpColor = c.caption;
+        EXPECT_FALSE(ApplyButtonSkin(form_.Image, form_.Label, 0));
+        EXPECT_EQ(form_.Image.BackColor(), c.face) << std::hex << c.caption;
+    }
+}
+
+TEST_F(ButtonSkinTest, AMissingPressedPictureIsNotedButTheButtonKeepsItsLook)
+{
+    ClearUnloadedPictures();
+    ButtonSkin& b = Record(1);
+    b.PictureDn = folder_ + "gone.gif";
+    EXPECT_TRUE(ApplyButtonSkin(form_.Image, form_.Label, 1));
+    EXPECT_EQ(form_.Image.PlainFace(), forms::Image::Face::None);
+    EXPECT_EQ(UnloadedPictures(), std::vector<std::string>{"gone.gif"});
+}
+
+TEST_F(ButtonSkinTest, PictureAndCursorNamesThatReachOutsideTheSkinAreRefused)
+{
+    // Files that exist where each refused name points.
+    formstest::ScopedTempDir outside;
+    outside.Write("up.bmp", kBmp8x6);
+    const std::string skinFolder = dir_.Path() + "\\skin\\";
+    ASSERT_TRUE(CreateDirectoryA(skinFolder.c_str(), nullptr));
+    dir_.Write("up.bmp", kBmp8x6);
+    dir_.Write("skin\\Skin.ini", "");
+    const std::string refused[] = {"..\\up.bmp", "../up.bmp", "sub\\up.bmp", "\\up.bmp", outside.Path() + "\\up.bmp",
+                                   "C:up.bmp", "up..bmp", ".."};
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        ClearUnloadedPictures();
+        const std::string ini = dir_.Write("skin\\Skin.ini", "[" + ButtonSectionName(5) + "]\r\nPictureUp=" + name + "\r\nPictureDn=" +
+                                                                 name + "\r\nMouseCursor=" + name + ".cur\r\nVisible=1\r\n");
+        ASSERT_TRUE(ReadButtonSkin(ini, skinFolder, 5));
+        const ButtonSkin& b = ButtonSkins[5];
+        EXPECT_EQ(b.PictureUp, skinFolder);
+        EXPECT_EQ(b.PictureDn, skinFolder);
+        EXPECT_EQ(b.MouseCursor, skinFolder);
+        EXPECT_FALSE(ApplyButtonSkin(form_.Image, form_.Label, 5));
+        EXPECT_TRUE(form_.Image.GetPicture().IsEmpty());
+        EXPECT_EQ(UnloadedPictures(), (std::vector<std::string>{name + ".cur", name}));  // in key order
+    }
+    EXPECT_EQ(SkinOwnFilePath(skinFolder, "up.bmp"), skinFolder + "up.bmp");
+}
+
+TEST_F(ButtonSkinTest, ACursorFileIsLoadedOnceForEveryButtonThatNamesItAndAgainWhenItChanges)
+{
+    const std::string real = pnt::AppPath() + "\\SKINS\\Default\\pointer.cur";
+    const std::string cursor = folder_ + "pointer.cur";
+    ASSERT_TRUE(CopyFileA(real.c_str(), cursor.c_str(), FALSE)) << real;
+    ButtonForm first, second;
+    Record(0).MouseCursor = cursor;
+    Record(1).MouseCursor = cursor;
+    ASSERT_TRUE(ApplyButtonSkin(first.Image, first.Label, 0));
+    ASSERT_TRUE(ApplyButtonSkin(second.Image, second.Label, 1));
+    const HCURSOR shared = first.Image.MouseIcon().Handle();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(second.Image.MouseIcon().Handle(), shared);
+    EXPECT_EQ(second.Label.MouseIcon().Handle(), shared);
+
+    // A file changed since is read again.
+    {
+        HANDLE h = CreateFileA(cursor.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        FILETIME t{0x12345678u, 0x01d00000u};
+        EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &t));
+        CloseHandle(h);
+    }
+    ButtonForm third;
+    ASSERT_TRUE(ApplyButtonSkin(third.Image, third.Label, 0));
+    EXPECT_NE(third.Image.MouseIcon().Handle(), nullptr);
+    EXPECT_NE(third.Image.MouseIcon().Handle(), shared);
+    // A file gone gives no cursor, not the one loaded before.
+    ASSERT_TRUE(DeleteFileA(cursor.c_str()));
+    ButtonForm fourth;
+    ASSERT_TRUE(ApplyButtonSkin(fourth.Image, fourth.Label, 0));
+    EXPECT_TRUE(fourth.Image.MouseIcon().IsEmpty());
 }
 
 TEST_F(ButtonSkinTest, TheCaptionIsCentredOnTheRecordsPosition)

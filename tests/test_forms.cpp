@@ -173,6 +173,48 @@ TEST(FormLife, ControlsAreListedInConstructionOrder)
     EXPECT_EQ(f.FindControl("Above"), &f.Above);
 }
 
+TEST(FormLife, AButtonMadeWhenShownHasNoWindowUntilThenAndAllItsPropertiesAfter)
+{
+    struct ButtonsForm : Form {
+        ButtonsForm() : Form("Buttons"), Late(*this, "Late"), Plain(*this, "Plain") {}
+        CommandButton Late;
+        CommandButton Plain;
+    } f;
+    int clicks = 0;
+    for (CommandButton* b : {&f.Late, &f.Plain}) {
+        b->Move(150, 300, 600, 375);
+        b->SetVisible(false);
+        b->SetEnabled(false);
+    }
+    f.Late.SetWindowWhenShown(true);
+    f.Late.OnClick = [&] { ++clicks; };
+    ASSERT_TRUE(f.Load());
+    EXPECT_EQ(f.Late.hWnd(), nullptr);
+    EXPECT_NE(f.Plain.hWnd(), nullptr);  // only the button that asks for it waits
+    f.Late.SetCaption("Late");
+    f.Late.SetEnabled(true);
+    EXPECT_EQ(f.Late.hWnd(), nullptr);
+    f.Late.SetVisible(true);
+    ASSERT_NE(f.Late.hWnd(), nullptr);
+    char text[16] = {};
+    GetWindowTextA(f.Late.hWnd(), text, sizeof text);
+    EXPECT_STREQ(text, "Late");
+    EXPECT_TRUE(IsWindowEnabled(f.Late.hWnd()));
+    EXPECT_EQ(GetParent(f.Late.hWnd()), f.hWnd());
+    RECT r{};
+    GetWindowRect(f.Late.hWnd(), &r);
+    EXPECT_EQ(r.right - r.left, 40);
+    SendMessageA(f.Late.hWnd(), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 1);
+    // Hidden again it keeps its window; a new load waits for the next show.
+    f.Late.SetVisible(false);
+    EXPECT_NE(f.Late.hWnd(), nullptr);
+    EXPECT_TRUE(f.Unload());
+    ASSERT_TRUE(f.Load());
+    EXPECT_EQ(f.Late.hWnd(), nullptr);
+    EXPECT_TRUE(f.Unload());
+}
+
 TEST(FormLife, GeometryFollowsMovesByTheUserAndResizeIsRaisedPerChange)
 {
     formstest::ScopedDpi dpi(96);
@@ -689,7 +731,15 @@ TEST(Pictures, LoadAtNaturalSizeAndSizeTheImage)
         img.SetPicture(*p);
         EXPECT_DOUBLE_EQ(img.Width(), c.w * 15.0) << c.name;
         EXPECT_DOUBLE_EQ(img.Height(), c.h * 15.0) << c.name;
+        EXPECT_TRUE(LooksLikePictureFile(path)) << c.name;
     }
+    // The cheap look without a load: what is plainly no picture fails it.
+    EXPECT_FALSE(LooksLikePictureFile(dir.Path() + "\\missing.gif"));
+    EXPECT_FALSE(LooksLikePictureFile(dir.Write("empty.gif", "")));
+    EXPECT_FALSE(LooksLikePictureFile(dir.Write("text.gif", "GIF is a word in this text")));
+    EXPECT_FALSE(LooksLikePictureFile(dir.Write("short.bmp", "BM")));
+    EXPECT_FALSE(LooksLikePictureFile(dir.Path()));
+    EXPECT_FALSE(LooksLikePictureFile(""));
     EXPECT_FALSE(LoadPicture(dir.Path() + "\\missing.bmp").has_value());
     EXPECT_FALSE(LoadPicture(dir.Write("not.bmp", "no picture here")).has_value());
     EXPECT_FALSE(img.LoadPictureFile(dir.Path() + "\\missing.bmp"));

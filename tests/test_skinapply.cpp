@@ -287,6 +287,69 @@ TEST_F(SkinApplyTest, LabelsListsAndButtonsTakeTheirSections)
     EXPECT_TRUE(IsWindowVisible(window_.hWnd()));
 }
 
+TEST_F(SkinApplyTest, PicturesThatDoNotLoadAreNamedOnceAndTheirButtonsStayPlainAtTheirOwnPlaces)
+{
+    formstest::ScopedDpi dpi(96);
+    // A picture outside the skin that would load if its name were followed.
+    fstest::WriteBytes(dir_.Path() + "\\outside.bmp", kBmp8x6);
+    fstest::WriteBytes(folder_ + "empty.gif", "");
+    fstest::WriteBytes(folder_ + "notes.gif", "a text file, renamed");
+    // A GIF cut short inside its header.
+    fstest::WriteBytes(folder_ + "short.gif", formstest::FromHex("4749463839610600040080"));
+    const auto button = [](const char* section, const char* up, const char* dn, int top, const char* caption) {
+        return std::string("[") + section + "]\r\nPictureUp=" + up + "\r\nPictureDn=" + dn +
+               "\r\nLeft=1500\r\nTop=" + std::to_string(top) + "\r\nVisible=1\r\nCaption=" + caption + "\r\n";
+    };
+    fstest::WriteBytes(folder_ + "Skin.ini",
+                       "[GUI]\r\nPicture=..\\..\\outside.bmp\r\nHeight=6000\r\nWidth=9000\r\nTransparency=100\r\n"
+                       "[LOGO_IMAGE]\r\nPicture=C:\\outside.bmp\r\nLeft=10\r\nTop=10\r\n" +
+                           button("OPTIMIZE_BUTTON", "missing.gif", "empty.gif", 300, "Optimize") +
+                           button("RESTORE_BUTTON", "short.gif", "notes.gif", 900, "Restore") +
+                           button("BROWSE_BUTTON", "up.bmp", "gone.gif", 1500, "Browse") +
+                           button("CLOSE_BUTTON", "../outside.bmp", "up.bmp", 2100, "Close"));
+    Apply();
+    EXPECT_EQ(UnloadedPictures(), (std::vector<std::string>{"..\\..\\outside.bmp", "C:\\outside.bmp", "missing.gif",
+                                                            "empty.gif", "short.gif", "notes.gif", "gone.gif",
+                                                            "../outside.bmp"}));
+    EXPECT_TRUE(window_.BackGroundImage.GetPicture().IsEmpty());
+    EXPECT_TRUE(window_.Logo.GetPicture().IsEmpty());
+    struct Case {
+        int index;
+        double top;
+        const char* caption;
+        bool plain;
+    };
+    for (const Case& c : {Case{0, 300, "Optimize", true}, Case{1, 900, "Restore", true}, Case{2, 1500, "Browse", false},
+                          Case{7, 2100, "Close", true}}) {
+        SCOPED_TRACE(c.caption);
+        forms::Image& image = window_.BtnImageBox(c.index);
+        EXPECT_EQ(image.GetPicture().IsEmpty(), c.plain);
+        EXPECT_EQ(image.PlainFace() == forms::Image::Face::Raised, c.plain);
+        EXPECT_EQ(image.Left(), 1500);
+        EXPECT_EQ(image.Top(), c.top);
+        if (c.plain) {
+            EXPECT_EQ(image.Width(), kPlainButtonWidth);
+            EXPECT_EQ(image.Height(), kPlainButtonHeight);
+        }
+        EXPECT_EQ(window_.BtnLabel(c.index).Caption(), c.caption);
+        // A press anywhere on the button lands on its own picture or caption.
+        const RECT r = image.PixelRectInForm();
+        for (POINT p : {POINT{r.left + 1, r.top + 1}, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2},
+                        POINT{r.right - 2, r.bottom - 2}}) {
+            forms::Control* hit = window_.ElementAt(p);
+            ASSERT_NE(hit, nullptr);
+            EXPECT_EQ(hit->Index(), c.index) << hit->Name();
+            EXPECT_TRUE(hit == &image || hit == &window_.BtnLabel(c.index)) << hit->Name();
+        }
+    }
+    // A skin applied again starts a list of its own.
+    WriteSkin("", "");
+    ApplySkin(window_, view_, folder_ + "Skin.ini", folder_);
+    EXPECT_TRUE(UnloadedPictures().empty());
+    EXPECT_EQ(window_.BtnImageBox(0).PlainFace(), forms::Image::Face::None);
+    EXPECT_EQ(window_.BtnImageBox(0).GetPicture().PixelWidth(), 8);
+}
+
 TEST_F(SkinApplyTest, TheTitleShowsTheSkinsCaptionAndTheVersionAfterEveryApply)
 {
     const std::string title = "Title" + pnt::VersionSuffix(pnt::AppMajor(), pnt::AppMinor());

@@ -490,6 +490,66 @@ TEST_F(SkinEditorTest, ALogoPickIsCopiedAndNeverReplacesAnotherPictureOfItsName)
     EXPECT_EQ(ReadSkinValue(skin_.SkinFile(), "LOGO_IMAGE", "Picture"), "logo (2).bmp");
 }
 
+TEST_F(SkinEditorTest, EveryPickIsCopiedIntoTheSkinUnderANameTheSkinCanHold)
+{
+    Open();
+    struct Case {
+        const char* entry;
+        int row;
+        const char* picked;
+        const char* name;
+        const char* section;
+        const char* key;
+    } cases[] = {
+        {"BtnImageBox__5", 1, "up...5.bmp", "up.5.bmp", "HOWTO_BUTTON", "PictureUp"},
+        {"BtnImageBox__5", 2, "dn..5.bmp", "dn.5.bmp", "HOWTO_BUTTON", "PictureDn"},
+        {"Logo", 0, "my..logo.bmp", "my.logo.bmp", "LOGO_IMAGE", "Picture"},
+    };
+    std::string picked_entry;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picked);
+        if (picked_entry != c.entry) Pick(c.entry);
+        picked_entry = c.entry;
+        const std::string picked = skin_.Outside() + c.picked;
+        ASSERT_TRUE(FileSystem::WriteFileBytes(picked, skintest::kBmp8x6));
+        dialogs_.PickFile(picked);
+        editor_.Panel.FileSelect_CmdBtn_Click(c.row);
+        EXPECT_EQ(Row(c.row), c.name);
+        EXPECT_EQ(FileSystem::ReadFileBytes(skin_.Folder() + c.name).value_or(""), skintest::kBmp8x6);
+        // Saved and settled before the next entry is picked, which would ask about it.
+        editor_.SaveSettings_Click();
+        PictureChanged = false;
+        const std::string saved = ReadSkinValue(skin_.SkinFile(), c.section, c.key);
+        EXPECT_EQ(saved, c.name);
+        EXPECT_TRUE(IsPlainSkinName(saved)) << saved;
+    }
+    EXPECT_EQ(ButtonSkins[5].PictureUp, skin_.Folder() + "up.5.bmp");
+}
+
+TEST_F(SkinEditorTest, APickThatCannotBeCopiedIntoTheSkinChangesNothingAndSaysSo)
+{
+    Open();
+    // A folder holds the name, so the copy cannot be made.
+    ASSERT_TRUE(CreateDirectoryA((skin_.Folder() + "taken.bmp").c_str(), nullptr));
+    const std::string picked = skin_.Outside() + "taken.bmp";
+    ASSERT_TRUE(FileSystem::WriteFileBytes(picked, skintest::kBmp8x6));
+    for (const char* entry : {"Logo", "BtnImageBox__1"}) {
+        SCOPED_TRACE(entry);
+        Pick(entry);
+        const int r = std::string(entry) == "Logo" ? 0 : 1;
+        const std::string row = Row(r);
+        boxes_.Clear();
+        dialogs_.PickFile(picked);
+        editor_.Panel.FileSelect_CmdBtn_Click(r);
+        EXPECT_EQ(boxes_.Count(), 1u);
+        EXPECT_EQ(Row(r), row);
+        EXPECT_FALSE(PictureChanged);
+        EXPECT_TRUE(editor_.Saved);
+    }
+    EXPECT_EQ(GetFileNameFromPath(ButtonSkins[1].PictureUp), "up.bmp");
+    EXPECT_NE(GetEditedControlPicture(window_.Logo, false), picked);
+}
+
 TEST_F(SkinEditorTest, APickedFileThatDoesNotLoadChangesNothingAndSaysSo)
 {
     Open();

@@ -146,7 +146,11 @@ TEST_F(SplashTest, ShowsTheSkinPictureAtItsSizeInTheSectionsShape)
 
 TEST_F(SplashTest, KeepsItsBuiltInLookWithoutAPictureThatLoads)
 {
-    for (const char* lines : {"Picture=\r\nWindowStyle=elipse\r\n", "Picture=missing.gif\r\nWindowStyle=elipse\r\n"}) {
+    // A name that climbs out of the skin folder is refused even where it
+    // names a picture that exists (here the skin's own, reached from outside).
+    for (const char* lines : {"Picture=\r\nWindowStyle=elipse\r\n", "Picture=missing.gif\r\nWindowStyle=elipse\r\n",
+                              "Picture=..\\T\\splash.bmp\r\nWindowStyle=elipse\r\n",
+                              "Picture=/splash.bmp\r\nWindowStyle=elipse\r\n"}) {
         SCOPED_TRACE(lines);
         WriteSplashSection(lines);
         const Seen seen = RunSplash();
@@ -221,6 +225,37 @@ TEST(StartUp, ASettingsFileMissingOrUnreadableIsNamed)
     }
 }
 
+TEST(StartUp, PicturesOfTheSkinThatDoNotLoadAreNamedInOneBoxAndTheWindowShows)
+{
+    formstest::ScopedTempDir dir;
+    const std::string bundled = pnt::AppPath() + "\\SKINS\\Default\\";
+    const std::string skin = dir.Path() + "\\SKINS\\Default\\";
+    fstest::MakeFolder(dir.Path() + "\\SKINS");
+    fstest::MakeFolder(dir.Path() + "\\SKINS\\Default");
+    fstest::MakeFolder(dir.Path() + "\\MODS");
+    ASSERT_TRUE(CopyFileA((pnt::AppPath() + "\\PNT.ini").c_str(), (dir.Path() + "\\PNT.ini").c_str(), FALSE));
+    for (const char* name : {"Skin.ini", "logo.gif", "btn_optimize_up.gif", "btn_optimize_dn.gif", "pointer.cur"})
+        ASSERT_TRUE(CopyFileA((bundled + name).c_str(), (skin + name).c_str(), FALSE)) << name;
+    fstest::WriteBytes(skin + "btn_close_up.gif", "");  // zero bytes
+    formstest::ScopedAppPath appPath(dir.Path());
+    formstest::ScopedMessageBoxes boxes(forms::vbOK);
+    formstest::ScopedEndProgram end;
+    GUI& gui = GUIForm();
+    ASSERT_TRUE(gui.Load());
+    ASSERT_EQ(boxes.Count(), 1u);
+    const std::string& text = boxes.Last().Text;
+    for (const char* name : {"background.gif", "btn_restore_up.gif", "btn_close_up.gif", "btn_close_dn.gif"})
+        EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
+    for (const char* name : {"logo.gif", "btn_optimize_up.gif", "btn_optimize_dn.gif"})
+        EXPECT_EQ(text.find(name), std::string::npos) << name << " in " << text;
+    EXPECT_TRUE(IsWindowVisible(gui.hWnd()));
+    EXPECT_FALSE(gui.BtnImageBox(mOptimize::kOptimizeButton).GetPicture().IsEmpty());
+    EXPECT_EQ(gui.BtnImageBox(mOptimize::kCloseButton).PlainFace(), forms::Image::Face::Raised);
+    EXPECT_EQ(gui.BtnLabel(mOptimize::kCloseButton).Caption(), "Close");
+    gui.Unload();
+    EXPECT_TRUE(end.Ended());
+}
+
 TEST(StartUp, TheMainWindowLoadsTheBundledSkinWithTheVersionInItsTitle)
 {
     // The test's folder holds the bundled data, as the program's does.
@@ -230,8 +265,10 @@ TEST(StartUp, TheMainWindowLoadsTheBundledSkinWithTheVersionInItsTitle)
     ASSERT_TRUE(gui.Load());
     EXPECT_EQ(gui.TitleLabel.Caption(), "Pantaro" + VersionSuffix(pnt::AppMajor(), pnt::AppMinor()));
     EXPECT_EQ(gui.WebSiteAddress, "https://pantaro.example.org/");
-    EXPECT_TRUE(ConfirmForm().IsLoaded());
-    EXPECT_FALSE(IsWindowVisible(ConfirmForm().hWnd()));
+    // The Confirm dialog waits until Optimize first asks for it, the common
+    // dialogs' library until a dialog is asked for.
+    EXPECT_FALSE(ConfirmForm().IsLoaded());
+    EXPECT_EQ(GetModuleHandleA("comdlg32.dll"), nullptr);
     EXPECT_TRUE(IsWindowVisible(gui.hWnd()));
     EXPECT_EQ(boxes.Count(), 0u);
     // Any close of the main window ends the program; the region is the
