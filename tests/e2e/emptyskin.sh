@@ -28,6 +28,7 @@ app_pid="" failures=0
 
 e2e_name=emptyskin
 source "$src/tests/e2e/lib/common.sh"
+source "$src/tests/e2e/lib/screen.sh"
 
 cleanup() {
     local rc=$?
@@ -52,8 +53,9 @@ cp -r "$build/bin/Pantaro.exe" "$build/bin/PNT.ini" "$build/bin/SKINS" "$build/b
 "$src/tools/install-demo.sh" "$prefix" --reset >>"$work/prepare.log" 2>&1 || fail "demo not installed"
 start_screen PntEmptySkin "${screen_w}x${screen_h}"
 
-# The window: a black rectangle of its own size, lying on the screen.
-window_found() {
+# The window without a skin (no title band): a black rectangle of its own
+# size, lying on the screen.
+bare_window_found() {
     local w h
     shot poll
     read -r wx wy w h <<<"$(bbox "$last" "$back")"
@@ -65,7 +67,7 @@ xdotool mousemove 5 5
 "$wine_run" "$exe" >"$work/program.log" 2>&1 &
 app_pid=$!
 wx="" wy=""
-if wait_for 60 window_found; then
+if wait_for 60 bare_window_found; then
     ok "the window shows at its own size, at $wx,$wy"
     [ "$wx" -ge 0 ] && [ "$wy" -ge 0 ] && [ $((wx + win_w)) -le $screen_w ] && [ $((wy + win_h)) -le $screen_h ] &&
         ok "the window lies on the screen" || bad "the window at $wx,$wy leaves the screen"

@@ -47,25 +47,16 @@ sel_focus="48,150,250" sel_idle="245,245,245" caption="50,150,250"
 yes_dx=124 details_dx=288 buttons_dy=179
 shortcut_name="Pantaro Demo Wide Ambiview.lnk"
 
-app_key='HKCU\Software\Wine\AppDefaults\Pantaro.exe'
-desktops_key='HKCU\Software\Wine\Explorer\Desktops'
-desktop_name=PntMain
-screen_size=3840x1024
-
-xvfb_pid="" app_pid="" desktop_set="" failures=0
+app_pid="" failures=0
 
 e2e_name=mainwindow
 source "$src/tests/e2e/lib/common.sh"
-
+source "$src/tests/e2e/lib/screen.sh"
 
 cleanup() {
     local rc=$?
     [ -n "$app_pid" ] && stop_app "$app_pid"
-    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-    if [ -n "$desktop_set" ]; then
-        wine_reg delete "$app_key" /f
-        wine_reg delete "$desktops_key" /v "$desktop_name" /f
-    fi
+    end_screen
     # Optimize records the resolution in the recipe: the build's copy is put back.
     [ -f "$work/recipe.txt" ] && cp -f "$work/recipe.txt" "$recipe"
     stop_prefix_server
@@ -86,63 +77,9 @@ cp -f "$recipe" "$work/recipe.txt"
 "$src/tools/install-demo.sh" "$prefix" --reset >>"$work/prepare.log" 2>&1 || fail "demo not installed"
 rm -f "$prefix/drive_c/users/"*/Desktop/"$shortcut_name"
 cp "$game/video.ini" "$work/video.ini.installed"
-desktop_set=1
-wine_reg add "$app_key\\Explorer" /v Desktop /d "$desktop_name" /f || fail "cannot set the program's desktop"
-wine_reg add "$desktops_key" /v "$desktop_name" /d "$screen_size" /f || fail "cannot set the desktop's size"
+start_screen PntMain 3840x1024
 
-Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start (see $work/xvfb.log)"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# --- screen helpers -------------------------------------------------------
-# A screenshot: named ones are kept for a look, polls reuse one file.
-n=0
-shot() {
-    if [ "$1" = poll ]; then last="$work/poll.png"; else n=$((n + 1)); last="$work/$(printf %02d $n)-$1.png"; fi
-    import -display "$DISPLAY" -window root "$last"
-}
-pixel() {  # pixel file x y -> r,g,b
-    convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
-}
-count_colour() {  # count_colour file x y w h r,g,b -> pixels of that colour
-    convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fill black +opaque "rgb($6)" -fill white -opaque "rgb($6)" \
-        -format "%[fx:round(mean*w*h)]" info:
-}
-bbox() {  # bbox file r,g,b [x y w h] -> "x y w h" of that colour's pixels, nothing when none
-    local f=$1 c=$2 g
-    if [ $# -gt 2 ]; then convert "$f" -crop "${5}x${6}+${3}+${4}" +repage "$work/part.png"; f=$work/part.png; fi
-    g=$(convert "$f" -fill black +opaque "rgb($c)" -fill white -opaque "rgb($c)" -bordercolor black -border 1 \
-        -format "%@" info: 2>/dev/null)
-    [[ $g =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 0
-    [ "${BASH_REMATCH[1]}" -gt 0 ] && echo "$((BASH_REMATCH[3] - 1)) $((BASH_REMATCH[4] - 1)) ${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
-}
-# The window's left and top: the title band's colour spans its width (the
-# round region leaves out its last column, as a region from the window's
-# rectangle does).
-window_found() {
-    local bw
-    shot poll
-    read -r wx wy bw _ <<<"$(bbox "$last" "$band")"
-    [ -n "${bw:-}" ] && [ "$bw" -ge $((win_w - 1)) ] && [ "$bw" -le "$win_w" ]
-}
-window_at() { window_found && [ "$wx $wy" = "$1 $2" ]; }
-window_crop() { convert "$1" -crop "${win_w}x${win_h}+${wx}+${wy}" +repage "$2"; }
-differ() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }   # differing pixels
-# The window as in a reference picture (a tooltip or a box may still be fading).
-window_is() { shot poll && window_crop "$last" "$work/now.png" && [ "$(differ "$work/now.png" "$1")" = 0 ]; }
-screen_is() { shot poll && [ "$(differ "$last" "$1")" = 0 ]; }
-# A dialog or message box is active: its caption (top-left) is "cx cy".
-box_shown() { shot poll; read -r cx cy _ <<<"$(bbox "$last" "$caption")"; [ -n "${cx:-}" ]; }
-box_at_other_place() { local x=$1 y=$2; box_shown && [ "$cx $cy" != "$x $y" ]; }
-box_at() { local x=$1 y=$2; box_shown && [ "$cx $cy" = "$x $y" ]; }
-no_box() { shot poll && [ -z "$(bbox "$last" "$caption")" ]; }
-# Polls a condition every 0.2 s for at most $1 seconds.
-wait_for() { local t=$(($1 * 5)); shift; for _ in $(seq "$t"); do "$@" && return 0; sleep 0.2; done; return 1; }
-ended() { ! kill -0 "$1" 2>/dev/null; }
-# Clicks, then takes the pointer off the window at once: no tooltip shows.
-click_at() { xdotool mousemove $((wx + $1)) $((wy + $2)) click "${3:-1}" mousemove 5 5; }
+# --- the skin's own places -------------------------------------------------
 face_is() {  # face_is button-top colour: the button's picture beside its caption
     shot poll && [ "$(pixel "$last" $((wx + btn_x + btn_w - 10)) $((wy + $1 + 16)))" = "$2" ]
 }
@@ -152,7 +89,6 @@ res_highlight() {  # res_highlight colour -> top of the selected row in the reso
     read -r x y w h <<<"$(bbox "$last" "$1" $((wx + res_x)) $((wy + res_y)) $res_w $res_h)"
     [ -n "${h:-}" ] && echo "$y $h"
 }
-settled() { shot poll && cp "$last" "$work/before.png" && sleep 0.3 && screen_is "$work/before.png"; }
 video() { tr -d '\r' <"$game/video.ini" | sed -n "s/^$1=//p"; }
 shortcut() { ls "$prefix"/drive_c/users/*/Desktop/"$shortcut_name" 2>/dev/null | head -n1; }
 

@@ -29,12 +29,7 @@ face_w=120 face_h=32
 btn_optimize=48 btn_restore=86 btn_howto=238 btn_close=314
 caption="50,150,250"       # Wine's active caption of a dialog or message box
 
-app_key='HKCU\Software\Wine\AppDefaults\Pantaro.exe'
-desktops_key='HKCU\Software\Wine\Explorer\Desktops'
-desktop_name=PntPlain
-screen_size=3840x1024
-
-xvfb_pid="" app_pid="" desktop_set="" failures=0
+app_pid="" failures=0
 
 e2e_name=plainbuttons
 source "$src/tests/e2e/lib/common.sh"
@@ -43,11 +38,7 @@ source "$src/tests/e2e/lib/screen.sh"
 cleanup() {
     local rc=$?
     [ -n "$app_pid" ] && stop_app "$app_pid"
-    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-    if [ -n "$desktop_set" ]; then
-        wine_reg delete "$app_key" /f
-        wine_reg delete "$desktops_key" /v "$desktop_name" /f
-    fi
+    end_screen
     stop_prefix_server
     exit $rc
 }
@@ -68,18 +59,11 @@ echo "a text file under a picture's name" >"$skin/btn_close_up.gif"
 
 "$wine_run" --prepare "$build" >"$work/prepare.log" 2>&1 || fail "no prefix (see $work/prepare.log)"
 "$src/tools/install-demo.sh" "$prefix" --reset >>"$work/prepare.log" 2>&1 || fail "demo not installed"
-desktop_set=1
-wine_reg add "$app_key\\Explorer" /v Desktop /d "$desktop_name" /f || fail "cannot set the program's desktop"
-wine_reg add "$desktops_key" /v "$desktop_name" /d "$screen_size" /f || fail "cannot set the desktop's size"
+start_screen PntPlain 3840x1024
 
-Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start (see $work/xvfb.log)"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# The window: the skin's back colour spans its width.
-window_found() {
+# The window without its background picture (no title band): the skin's back
+# colour spans its width.
+plain_window_found() {
     local bw bh
     shot poll
     read -r wx wy bw bh <<<"$(bbox "$last" "$back")"
@@ -99,7 +83,7 @@ else
     bad "no box about the missing pictures (see fail-$((failures + 1)).png)"
 fi
 wx="" wy=""
-wait_for 30 window_found || { cat "$work/program.log" >&2; fail "no main window (see fail-$((failures + 1)).png)"; }
+wait_for 30 plain_window_found || { cat "$work/program.log" >&2; fail "no main window (see fail-$((failures + 1)).png)"; }
 wait_for 10 settled
 no_box && ok "one box only" || bad "a second box after the pictures' box (see fail-$((failures + 1)).png)"
 shot main

@@ -43,26 +43,17 @@ yes_dx=124 buttons_dy=179
 # The registry value the recipe's [REGISTRY] line sets, and its value before.
 demo_key='HKCU\Software\PantaroDemo' reg_name=Width reg_before=1024
 
-app_key='HKCU\Software\Wine\AppDefaults\Pantaro.exe'
-desktops_key='HKCU\Software\Wine\Explorer\Desktops'
-desktop_name=PntSearch
-screen_size=3840x1024
-
-xvfb_pid="" app_pid="" desktop_set="" failures=0
+app_pid="" demo_value_set="" failures=0
 
 e2e_name=search
 source "$src/tests/e2e/lib/common.sh"
-
+source "$src/tests/e2e/lib/screen.sh"
 
 cleanup() {
     local rc=$?
     [ -n "$app_pid" ] && stop_app "$app_pid"
-    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-    if [ -n "$desktop_set" ]; then
-        wine_reg delete "$app_key" /f
-        wine_reg delete "$desktops_key" /v "$desktop_name" /f
-        wine_reg delete "$demo_key" /v "$reg_name" /f
-    fi
+    end_screen
+    [ -n "$demo_value_set" ] && wine_reg delete "$demo_key" /v "$reg_name" /f
     # Search and Browse record the location in the recipe: the build's copy is
     # put back, and so is the demo game's folder.
     [ -f "$work/recipe.txt" ] && cp -f "$work/recipe.txt" "$recipe"
@@ -85,58 +76,16 @@ cp -f "$recipe" "$work/recipe.txt"
 "$wine_run" --prepare "$build" >"$work/prepare.log" 2>&1 || fail "no prefix (see $work/prepare.log)"
 rm -rf "$moved"
 "$src/tools/install-demo.sh" "$prefix" --reset >>"$work/prepare.log" 2>&1 || fail "demo not installed"
-desktop_set=1
-wine_reg add "$app_key\\Explorer" /v Desktop /d "$desktop_name" /f || fail "cannot set the program's desktop"
-wine_reg add "$desktops_key" /v "$desktop_name" /d "$screen_size" /f || fail "cannot set the desktop's size"
+start_screen PntSearch 3840x1024
 
-Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start (see $work/xvfb.log)"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# --- screen helpers (as in mainwindow.sh) ------------------------------------
-n=0
-shot() {
-    if [ "$1" = poll ]; then last="$work/poll.png"; else n=$((n + 1)); last="$work/$(printf %02d $n)-$1.png"; fi
-    import -display "$DISPLAY" -window root "$last"
-}
-count_colour() {  # count_colour file x y w h r,g,b -> pixels of that colour
-    convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fill black +opaque "rgb($6)" -fill white -opaque "rgb($6)" \
-        -format "%[fx:round(mean*w*h)]" info:
-}
-bbox() {  # bbox file r,g,b [x y w h] -> "x y w h" of that colour's pixels, nothing when none
-    local f=$1 c=$2 g
-    if [ $# -gt 2 ]; then convert "$f" -crop "${5}x${6}+${3}+${4}" +repage "$work/part.png"; f=$work/part.png; fi
-    g=$(convert "$f" -fill black +opaque "rgb($c)" -fill white -opaque "rgb($c)" -bordercolor black -border 1 \
-        -format "%@" info: 2>/dev/null)
-    [[ $g =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 0
-    [ "${BASH_REMATCH[1]}" -gt 0 ] && echo "$((BASH_REMATCH[3] - 1)) $((BASH_REMATCH[4] - 1)) ${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
-}
-window_found() {
-    local bw
-    shot poll
-    read -r wx wy bw _ <<<"$(bbox "$last" "$band")"
-    [ -n "${bw:-}" ] && [ "$bw" -ge $((win_w - 1)) ] && [ "$bw" -le "$win_w" ]
-}
-differ() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }   # differing pixels
-screen_is() { shot poll && [ "$(differ "$last" "$1")" = 0 ]; }
-box_shown() { shot poll; read -r cx cy _ <<<"$(bbox "$last" "$caption")"; [ -n "${cx:-}" ]; }
-box_at_other_place() { local x=$1 y=$2; box_shown && [ "$cx $cy" != "$x $y" ]; }
-no_box() { shot poll && [ -z "$(bbox "$last" "$caption")" ]; }
-wait_for() { local t=$(($1 * 5)); shift; for _ in $(seq "$t"); do "$@" && return 0; sleep 0.2; done; return 1; }
-ended() { ! kill -0 "$1" 2>/dev/null; }
-click_at() { xdotool mousemove $((wx + $1)) $((wy + $2)) click "${3:-1}" mousemove 5 5; }
-settled() { shot poll && cp "$last" "$work/before.png" && sleep 0.3 && screen_is "$work/before.png"; }
+# --- the recipe, the registry and the path area ----------------------------
 userloc() { tr -d '\r' <"$recipe" | sed -n 's/^ *[Uu][Ss][Ee][Rr][Ll][Oo][Cc] *= *//p' | head -n1; }
 recorded_width() { tr -d '\r' <"$recipe" | sed -n 's/^RES=\([0-9]*\)x.*/\1/p' | head -n1; }
 reg_value() {  # the demo key's value $reg_name, nothing when it is not there
-    (cd "$build" && WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all HOME="$build/winehome" \
-        WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d" DISPLAY= wine reg query "$demo_key" /v "$reg_name" \
-        2>/dev/null) | tr -d '\r' | awk -v n="$reg_name" '$1 == n { print $3 }'
+    reg_out query "$demo_key" /v "$reg_name" | awk -v n="$reg_name" '$1 == n { print $3 }'
 }
 reg_backups() { ls "$game"/*.reg 2>/dev/null | wc -l; }
-path_area() { convert "$last" -crop "${win_w}x${path_h}+${wx}+$((wy + path_y))" +repage "$1"; }
+path_area() { crop "$last" "$wx" $((wy + path_y)) "$win_w" "$path_h" "$1"; }
 
 # Moves the demo game's folder to C:\<to>\Pantaro Demo, starts the program,
 # shows all games and selects the demo game; keeps the path area's picture.
@@ -191,6 +140,7 @@ path_changed() {
 # --- Search finds the moved game; its registry value is written and restored ---
 # The recipe gets a registry line for this part; the demo key gets its value.
 printf '\r\n[REGISTRY]\r\n%s\r\n' "HKEY_CURRENT_USER\\Software\\PantaroDemo,$reg_name,#VELKORW,REG_SZ" >>"$recipe"
+demo_value_set=1
 wine_reg add "$demo_key" /v "$reg_name" /d "$reg_before" /f || fail "cannot set the demo key's $reg_name"
 start_with_game_in Moved
 expected='C:\Moved\Pantaro Demo\PantaroDemo.exe'

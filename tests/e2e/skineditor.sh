@@ -54,25 +54,16 @@ caption="50,150,250"       # Wine's active caption
 red="255,0,0"
 status_x=20 status_y=390 status_w=600 status_h=20   # [STATUS_BOX]
 
-app_key='HKCU\Software\Wine\AppDefaults\Pantaro.exe'
-desktops_key='HKCU\Software\Wine\Explorer\Desktops'
-desktop_name=PntSkin
-screen_size=2560x1024
-
-xvfb_pid="" app_pid="" desktop_set="" failures=0
+app_pid="" failures=0
 
 e2e_name=skineditor
 source "$src/tests/e2e/lib/common.sh"
-
+source "$src/tests/e2e/lib/screen.sh"
 
 cleanup() {
     local rc=$?
     [ -n "$app_pid" ] && stop_app "$app_pid"
-    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-    if [ -n "$desktop_set" ]; then
-        wine_reg delete "$app_key" /f
-        wine_reg delete "$desktops_key" /v "$desktop_name" /f
-    fi
+    end_screen
     [ -f "$work/Skin.ini.orig" ] && cp -f "$work/Skin.ini.orig" "$skin"
     stop_prefix_server
     exit $rc
@@ -91,52 +82,14 @@ cp -f "$skin" "$work/Skin.ini.orig"
 
 "$wine_run" --prepare "$build" >"$work/prepare.log" 2>&1 || fail "no prefix (see $work/prepare.log)"
 "$src/tools/install-demo.sh" "$prefix" --reset >>"$work/prepare.log" 2>&1 || fail "demo not installed"
-desktop_set=1
-wine_reg add "$app_key\\Explorer" /v Desktop /d "$desktop_name" /f || fail "cannot set the program's desktop"
-wine_reg add "$desktops_key" /v "$desktop_name" /d "$screen_size" /f || fail "cannot set the desktop's size"
-
-Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start (see $work/xvfb.log)"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_screen PntSkin 2560x1024
 
 # --- helpers -----------------------------------------------------------------
-n=0
-shot() {
-    if [ "$1" = poll ]; then last="$work/poll.png"; else n=$((n + 1)); last="$work/$(printf %02d $n)-$1.png"; fi
-    import -display "$DISPLAY" -window root "$last"
-}
-bbox() {  # bbox file r,g,b [x y w h] -> "x y w h" of that colour's pixels (in the file), nothing when none
-    local f=$1 c=$2 g ox=0 oy=0
-    if [ $# -gt 2 ]; then convert "$f" -crop "${5}x${6}+${3}+${4}" +repage "$work/part.png"; f=$work/part.png; ox=$3 oy=$4; fi
-    g=$(convert "$f" -fill black +opaque "rgb($c)" -fill white -opaque "rgb($c)" -bordercolor black -border 1 \
-        -format "%@" info: 2>/dev/null)
-    [[ $g =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 0
-    [ "${BASH_REMATCH[1]}" -gt 0 ] && echo "$((BASH_REMATCH[3] - 1 + ox)) $((BASH_REMATCH[4] - 1 + oy)) ${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
-}
-count_colour() {  # count_colour file x y w h r,g,b -> pixels of that colour
-    convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fill black +opaque "rgb($6)" -fill white -opaque "rgb($6)" \
-        -format "%[fx:round(mean*w*h)]" info:
-}
-differ() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }   # differing pixels
-crop() { convert "$1" -crop "${4}x${5}+${2}+${3}" +repage "$6"; }     # crop file x y w h out
-# The window's left and top: the title band's colour spans its width.
-window_found() {
-    local bw
-    shot poll
-    read -r wx wy bw _ <<<"$(bbox "$last" "$band")"
-    [ -n "${bw:-}" ] && [ "$bw" -ge $((win_w - 1)) ] && [ "$bw" -le "$win_w" ]
-}
-settled() { shot poll && cp "$last" "$work/before.png" && sleep 0.3 && shot poll && [ "$(differ "$last" "$work/before.png")" = 0 ]; }
-# Polls a condition every 0.2 s for at most $1 seconds.
-wait_for() { local t=$(($1 * 5)); shift; for _ in $(seq "$t"); do "$@" && return 0; sleep 0.2; done; return 1; }
-ended() { ! kill -0 "$1" 2>/dev/null; }
 # The logo's marker colour in the window: its left and top relative to the window.
 logo_at() {  # logo_at -> "x y" (the marker's top-left)
     local x y
     read -r x y _ <<<"$(bbox "$last" "$logo_mark" "$wx" "$wy" "$win_w" "$win_h")"
-    [ -n "${y:-}" ] && echo "$((x - wx)) $((y - wy))"
+    [ -n "${y:-}" ] && echo "$x $y"
 }
 logo_moved_from() {  # logo_moved_from x y: the marker stands elsewhere now
     local p; shot poll; p=$(logo_at); [ -n "$p" ] && [ "$p" != "$1 $2" ]
@@ -167,9 +120,8 @@ colour_dialog() {
 no_colour_dialog() { ! colour_dialog; }
 # A message box is the active window the same way; box_w is its caption's
 # width, so that a box of other buttons (Yes, No, Cancel) is told apart.
-box_shown() { colour_dialog && box_w=$(bbox "$last" "$caption" | cut -d' ' -f3); }
-other_box_shown() { box_shown && [ "$box_w" != "$1" ]; }
-no_box() { ! colour_dialog; }
+narrow_box_shown() { colour_dialog && box_w=$(bbox "$last" "$caption" | cut -d' ' -f3); }
+other_narrow_box_shown() { narrow_box_shown && [ "$box_w" != "$1" ]; }
 ini_value() {  # ini_value file section key
     tr -d '\r' <"$1" | awk -v s="[$2]" -v k="$3" '/^\[/{in_s=($0==s)} in_s && index($0,k"=")==1{print substr($0,length(k)+2); exit}'
 }
@@ -330,11 +282,11 @@ xdotool mouseup 1 mousemove 5 5
 wait_for 10 settled
 # In edit mode a left press drags a control: the Close button takes a right click.
 xdotool mousemove $((wx + btn_x + 40)) $((wy + btn_close + 16)) click 3 mousemove 5 5
-if wait_for 15 box_shown; then
+if wait_for 15 narrow_box_shown; then
     shot close-asks
     ok "Close with an unsaved edit asks first"
     xdotool key Escape
-    wait_for 15 no_box || bad "the question stays after Cancel (see fail-$((failures + 1)).png)"
+    wait_for 15 no_colour_dialog || bad "the question stays after Cancel (see fail-$((failures + 1)).png)"
     wait_for 10 settled
     if ended "$app_pid"; then bad "Cancel to the save question ended the program"; app_pid=""
     elif wait_for 10 editor_shown; then ok "Cancel keeps the program and the editor"
@@ -345,11 +297,11 @@ fi
 if [ -n "$app_pid" ] && ! ended "$app_pid"; then
     # The title's right click: "Close the PNT App?", Yes, then the editor's question, No.
     xdotool mousemove $((wx + 100)) $((wy + 12)) click 3 mousemove 5 5
-    if wait_for 15 box_shown; then
+    if wait_for 15 narrow_box_shown; then
         first_w=$box_w
         shot close-question
         xdotool key y
-        if wait_for 15 other_box_shown "$first_w"; then
+        if wait_for 15 other_narrow_box_shown "$first_w"; then
             shot save-question
             ok "Yes to the title's close question asks the save question"
             xdotool key n
