@@ -57,9 +57,7 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 [ -f "$demo" ] || fail "$demo is not built"
-for tool in Xvfb import convert wine; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh installs it)"
-done
+need_tools Xvfb import convert wine
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -41,9 +41,7 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 [ -f "$build/bin/Pantaro.exe" ] || fail "$build/bin/Pantaro.exe is not built"
-for tool in Xvfb xdotool import convert compare wine; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh installs it)"
-done
+need_tools Xvfb xdotool import convert compare wine
 rm -rf "$work"
 mkdir -p "$app"
 cp -r "$build/bin/Pantaro.exe" "$build/bin/PNT.ini" "$build/bin/SKINS" "$build/bin/MODS" "$app/"

@@ -73,9 +73,7 @@ trap 'exit 1' INT TERM
 
 [ -f "$exe" ] || fail "$exe is not built"
 [ -f "$skin" ] || fail "$skin is not there"
-for tool in Xvfb xdotool import convert compare wine; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh installs it)"
-done
+need_tools Xvfb xdotool import convert compare wine
 rm -rf "$work"
 mkdir -p "$work"
 cp -f "$skin" "$work/Skin.ini.orig"

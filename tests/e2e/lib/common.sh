@@ -12,6 +12,13 @@ bad() {  # keeps the last screenshot as fail-N.png
     [ -f "${last:-}" ] && cp "$last" "$work/fail-$failures.png"
     say "FAIL $*" >&2
 }
+# Fails at once when a tool the script uses is missing.
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh installs it)"
+    done
+}
 check() { if [ "$2" = "$3" ]; then ok "$1: $2"; else bad "$1: got $2, expected $3"; fi; }
 check_not() {  # check_not what got unexpected...
     local what=$1 got=$2 no
