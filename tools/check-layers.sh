@@ -45,12 +45,13 @@ normalize() {
 
 # The path below the root that an include names, into $path, whatever form it
 # takes: "sub/x.h" beside the including file, "../skins/x.h" from anywhere,
-# "skins/x.h" or <skins/x.h> from the include path at the root; empty for a
-# header outside the tree (<sys/stat.h>).
+# "skins/x.h", "./skins/x.h" or <skins/x.h> from the include path at the root
+# when no such file lies beside it; empty for a header outside the tree
+# (<sys/stat.h>).
 resolve() {
   local file=$1 target=$2
   normalize "${file%/*}/$target"
-  if [ -e "$folded" ] || [[ "$target" == .* ]]; then
+  if [ -e "$folded" ] || [[ "$target" == ../* ]]; then
     path=$folded
     return
   fi

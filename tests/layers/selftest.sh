@@ -15,6 +15,8 @@ cat > "$tree/recipes/x.cpp" <<'SRC'
 #include <sys/stat.h>
 #include "Own.h"
 #include "../recipes/Own.h"
+#include "./mainwindow/GUI.h"
+#include "./Own.h"
 SRC
 cat > "$tree/skins/y.cpp" <<'SRC'
 #include "sub/a.h"
@@ -23,7 +25,8 @@ SRC
 expected='recipes/x.cpp:1: includes ../mainwindow/GUI.h (layer mainwindow is above recipes)
 recipes/x.cpp:2: includes mainwindow/GUI.h (layer mainwindow is above recipes)
 recipes/x.cpp:3: includes mainwindow/GUI.h (layer mainwindow is above recipes)
-recipes/x.cpp:4: includes ../skins/sub/a.h (layer skins is above recipes)'
+recipes/x.cpp:4: includes ../skins/sub/a.h (layer skins is above recipes)
+recipes/x.cpp:9: includes ./mainwindow/GUI.h (layer mainwindow is above recipes)'
 got=$(bash "$check" "$tree"); rc=$?
 [ "$rc" = 1 ] || { echo "expected exit 1, got $rc"; exit 1; }
 [ "$got" = "$expected" ] || { printf 'expected:\n%s\ngot:\n%s\n' "$expected" "$got"; exit 1; }
