@@ -133,6 +133,28 @@ HKEY RegFileKeyRoot(const std::wstring& keyPath, std::wstring& subKey) {
 
 namespace {
 
+// A value line whose data is hex ("name"=hex:..., @=hex(2):...): the only
+// kind of line the editor continues on the next one after a ",\" end.
+bool StartsHexValue(const std::wstring& line) {
+    size_t i = 0;
+    if (i < line.size() && line[i] == L'@') {
+        ++i;
+    } else if (i < line.size() && line[i] == L'"') {
+        for (++i; i < line.size() && line[i] != L'"'; ++i)
+            if (line[i] == L'\\') ++i;
+        if (i >= line.size()) return false;
+        ++i;
+    } else {
+        return false;
+    }
+    while (i < line.size() && (line[i] == L' ' || line[i] == L'\t')) ++i;
+    if (i >= line.size() || line[i] != L'=') return false;
+    for (++i; i < line.size() && (line[i] == L' ' || line[i] == L'\t'); ++i) {}
+    if (line.size() - i < 4) return false;
+    return towlower(line[i]) == L'h' && towlower(line[i + 1]) == L'e' && towlower(line[i + 2]) == L'x' &&
+           (line[i + 3] == L':' || line[i + 3] == L'(');
+}
+
 std::optional<RegFileContent> ReadEditorFile(const std::string& path, bool withValues) {
     std::optional<std::string> bytes = FileSystem::ReadFileBytes(path, false, kRegFileLimit);
     if (!bytes || bytes->empty()) return std::nullopt;
@@ -143,7 +165,10 @@ std::optional<RegFileContent> ReadEditorFile(const std::string& path, bool withV
     if (text.find(L'\0') != std::wstring::npos) return std::nullopt;
 
     // Logical lines (CR LF, CR or LF end a line): a hex value goes on after
-    // a line that ends with ",\".
+    // a line that ends with ",\". Any other line with that end (a comment, a
+    // string value, a key) is not one the editor writes, and the editor would
+    // not join it with the next: joined here it could hide a section from the
+    // checks below, so such a file is not taken at all.
     std::vector<std::wstring> lines;
     std::wstring pending;
     size_t start = 0;
@@ -151,8 +176,10 @@ std::optional<RegFileContent> ReadEditorFile(const std::string& path, bool withV
         size_t end = text.find_first_of(L"\r\n", start);
         std::wstring line = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
         std::wstring trimmed = TrimW(line);
-        if (!pending.empty()) trimmed = pending + trimmed;
+        const bool continued = !pending.empty();
+        if (continued) trimmed = pending + trimmed;
         if (trimmed.size() >= 2 && trimmed.compare(trimmed.size() - 2, 2, L",\\") == 0) {
+            if (!continued && !StartsHexValue(trimmed)) return std::nullopt;
             pending = trimmed.substr(0, trimmed.size() - 1);
         } else {
             pending.clear();

@@ -384,6 +384,11 @@ TEST(RegistryRestoreRefuses, AWildcardLineAllowsOnlyTheKeyItsSearchFinds) {
         {"the found key's parent", false, head + ours + planting(build)},
         {"a key deletion beside it", false, head + ours + L"[-" + W(run) + L"]\r\n"},
         {"the older name", true, head + planting(run)},
+        // The editor goes on after ",\" only inside hex data: joined to a
+        // comment or a string value, the planted section would be hidden.
+        {"a section behind a comment that ends in \",\\\"", false, head + ours + L";x,\\\r\n" + planting(run)},
+        {"a section behind a string value that ends in \",\\\"", false,
+         head + L"[" + W(options) + L"]\r\n\"Res\"=\"ok,\\\r\n" + planting(run)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
