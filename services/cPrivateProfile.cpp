@@ -419,6 +419,19 @@ std::optional<std::vector<std::string>> SectionFromFile(const std::string& path,
 
 }  // namespace
 
+namespace {
+
+// The platform's reader takes the whole file into memory for every call and
+// has no limit of its own: a file above the program's whole-file limit is
+// read as an empty one (the writer refuses it the same way).
+bool TooLargeToRead(const std::string& iniPath)
+{
+    const std::optional<std::uint64_t> size = FileSystem::FileSize(ProfilePath(iniPath));
+    return size && *size > FileSystem::kWholeFileLimit;
+}
+
+}  // namespace
+
 std::string cPrivateProfile::TrimAtNull(const std::string& text)
 {
     size_t nul = text.find('\0');
@@ -433,6 +446,7 @@ std::vector<std::string> cPrivateProfile::GetListOfFiles(std::string szDirPath)
 
 std::vector<std::string> cPrivateProfile::GetIniSectionNames(std::string szIniPath)
 {
+    if (TooLargeToRead(szIniPath)) return {};
     DWORD count = 0;
     const std::string buffer = ReadGrowing(2, count, [&](char* out, DWORD size) {
         return ::GetPrivateProfileSectionNamesA(out, size, szIniPath.c_str());
@@ -445,6 +459,7 @@ std::vector<std::string> cPrivateProfile::GetIniSectionNames(std::string szIniPa
 
 std::vector<std::string> cPrivateProfile::GetIniSection(std::string szIniPath, std::string szSectionName)
 {
+    if (TooLargeToRead(szIniPath)) return {std::string()};
     DWORD count = 0;
     const std::string buffer = ReadGrowing(2, count, [&](char* out, DWORD size) -> DWORD {
         const DWORD n = ::GetPrivateProfileSectionA(szSectionName.c_str(), out, size, szIniPath.c_str());
@@ -469,6 +484,7 @@ std::vector<std::string> cPrivateProfile::GetIniSection(std::string szIniPath, s
 std::string cPrivateProfile::GetIniStringValue(std::string szIniPath, std::string szSectionName,
                                                std::string szSectionNameValue)
 {
+    if (TooLargeToRead(szIniPath)) return std::string();
     DWORD count = 0;
     const std::string buffer = ReadGrowing(1, count, [&](char* out, DWORD size) -> DWORD {
         const DWORD n = ::GetPrivateProfileStringA(szSectionName.c_str(), szSectionNameValue.c_str(), "", out,

@@ -118,6 +118,32 @@ TEST_F(IniTest, ValueReads)
     }
 }
 
+// The platform's reader takes the whole file for each call, with no limit: a
+// file above the program's whole-file limit (a recipe or settings file grown
+// to gigabytes) is read as an empty one rather than loaded; one at the limit
+// is read as always.
+TEST_F(IniTest, AFileAboveTheWholeFileLimitReadsAsEmpty)
+{
+    const std::string text = "[SETUP]\r\nSkin=Blue\r\n\r\n";
+    for (const bool above : {false, true}) {
+        SCOPED_TRACE(above ? "above the limit" : "at the limit");
+        const std::string path = Path(above ? "above.ini" : "at.ini");
+        ASSERT_TRUE(fstest::WriteBytes(path, text));
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER end;
+        end.QuadPart = static_cast<LONGLONG>((64ull << 20) + (above ? 1 : 0));
+        const bool sized = SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+        CloseHandle(h);
+        ASSERT_TRUE(sized);
+        EXPECT_EQ(ini.GetIniStringValue(path, "SETUP", "Skin"), above ? "" : "Blue");
+        EXPECT_EQ(ini.GetIniSection(path, "SETUP").front(), above ? "" : "Skin=Blue");
+        EXPECT_EQ(ini.GetIniSectionNames(path).empty(), above);
+        EXPECT_NE(ini.TrySetIniStringValue(path, "SETUP", "Skin", "Red") == 0, above);
+        DeleteFileA(path.c_str());
+    }
+}
+
 // The snapshot answers every value and section as the platform's reader
 // answers for the same file: checked case by case against it.
 TEST_F(IniTest, ASnapshotAnswersWhatThePlatformReads)
