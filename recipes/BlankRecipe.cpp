@@ -2,14 +2,15 @@
 
 #include <vector>
 
+#include "forms/Dialogs.h"
 #include "forms/Forms.h"
 #include "recipes/GameList.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/RecipeReader.h"
 #include "services/FileSystem.h"
-#include "forms/Forms.h"
 #include "forms/ListView.h"
 #include "services/Program.h"
+#include "services/SystemError.h"
 #include "services/mFunctions.h"
 
 namespace mFunctions {
@@ -101,11 +102,19 @@ bool WriteBlankRecipe(const std::string& path)
 void CreateBlankRecipe(mOptimize::GameView& view)
 {
     const std::string path = pnt::AppPath() + "\\MODS\\_BLANK.txt";
-    if (std::optional<unsigned long> attributes = FileSystem::GetAttributes(path))
+    // The old template stays until the new one replaces it whole: a write
+    // that fails leaves it as it was (read-only again) and says why.
+    const std::optional<unsigned long> attributes = FileSystem::GetAttributes(path);
+    if (attributes)
         FileSystem::SetAttributes(path, *attributes & ~static_cast<unsigned long>(FileSystem::AttrReadOnly));
-    FileSystem::DeleteFile(path);
-
-    WriteBlankRecipe(path);
+    SetLastError(0);
+    if (!WriteBlankRecipe(path)) {
+        const DWORD error = GetLastError();
+        if (attributes) FileSystem::SetAttributes(path, *attributes);
+        forms::MsgBox("The blank recipe " + path + " could not be written: " + pnt::SystemErrorText(error) + ".",
+                      forms::vbOKOnly | forms::vbExclamation, pnt::kErrorTitle);
+        return;
+    }
     OpenDocument("\"" + path + "\"");
 
     mOptimize::FillGameList(view);

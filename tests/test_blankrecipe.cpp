@@ -7,7 +7,9 @@
 #include "recipes/BlankRecipe.h"
 #include "recipes/RecipeReader.h"
 #include "services/FileSystem.h"
+#include "support/FormsTestUtil.h"
 #include "support/RecipeFixture.h"
+#include "support/RecordingGameView.h"
 
 using namespace mOptimize;
 
@@ -92,6 +94,24 @@ TEST_F(BlankRecipe, ReadAsARecipeItIsAGameWithoutLocation)
     EXPECT_TRUE(r.CfgFiles[0].Path.empty() && r.CfgFiles[0].Kind.empty());
     EXPECT_EQ(r.HowToLines, std::vector<std::string>{"MSG="});
     FileSystem::SetAttributes(path, FileSystem::AttrNormal);
+}
+
+// Making the template from the window: a template that cannot be replaced
+// (here a folder holds its name) is told with its path and the system's
+// reason; nothing is deleted and nothing is opened.
+TEST_F(BlankRecipe, ATemplateThatCannotBeWrittenIsToldAndNothingOpens)
+{
+    const std::string path = box_.ModsFolder() + "_BLANK.txt";
+    ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+    enginetest::RecordingGameView view;
+    formstest::ScopedMessageBoxes boxes;
+    mFunctions::CreateBlankRecipe(view);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Last().Text.find(path), std::string::npos) << boxes.Last().Text;
+    EXPECT_NE(boxes.Last().Text.find("system error"), std::string::npos) << boxes.Last().Text;
+    EXPECT_EQ(boxes.Last().Title, "PNT - Error Msg");
+    EXPECT_TRUE(FileSystem::FolderExists(path));
+    RemoveDirectoryA(path.c_str());
 }
 
 TEST_F(BlankRecipe, AnUnwritablePlaceIsReportedAndLosesNothing)
