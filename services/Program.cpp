@@ -88,6 +88,50 @@ HWND TopWindowOfProcess(DWORD processId)
     return f.found;
 }
 
+namespace {
+
+bool TakesInput(HWND w)
+{
+    if (!w || !IsWindowVisible(w) || !IsWindowEnabled(w)) return false;
+    if (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_NOACTIVATE) return false;
+    char cls[32] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    return lstrcmpiA(cls, "tooltips_class32") != 0;
+}
+
+struct InputWindowSearch {
+    HWND fromHiddenOwner;
+    HWND topmost;
+};
+
+BOOL CALLBACK SeekInputWindow(HWND w, LPARAM lp)
+{
+    auto* s = reinterpret_cast<InputWindowSearch*>(lp);
+    if (!IsWindowVisible(w) && !GetWindow(w, GW_OWNER)) {
+        // A hidden owner of the program's boxes: the one of them active last.
+        HWND popup = GetLastActivePopup(w);
+        if (!s->fromHiddenOwner && popup != w && TakesInput(popup)) s->fromHiddenOwner = popup;
+    } else if (!s->topmost && TakesInput(w)) {
+        s->topmost = w;  // listed from the top of the order down
+    }
+    return TRUE;
+}
+
+// The window of the program that owns `w` that takes input while `w` is
+// disabled: boxes may be owned by a hidden window rather than by `w`.
+HWND InputWindowBeside(HWND w)
+{
+    InputWindowSearch s{nullptr, nullptr};
+    EnumThreadWindows(GetWindowThreadProcessId(w, nullptr), SeekInputWindow, reinterpret_cast<LPARAM>(&s));
+    HWND found = s.fromHiddenOwner ? s.fromHiddenOwner : s.topmost;
+    if (!found) return nullptr;
+    // A box that has a dialog of its own open passes the input on to it.
+    HWND popup = GetLastActivePopup(found);
+    return TakesInput(popup) ? popup : found;
+}
+
+}  // namespace
+
 void BringWindowToFront(HWND w)
 {
     if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
@@ -95,7 +139,11 @@ void BringWindowToFront(HWND w)
     // window disabled, and that window raised over the dialog would hide the
     // only window that takes input.
     HWND popup = GetLastActivePopup(w);
-    SetForegroundWindow(popup && IsWindowVisible(popup) ? popup : w);
+    HWND target = popup && IsWindowVisible(popup) ? popup : w;
+    if (!IsWindowEnabled(target)) {
+        if (HWND input = InputWindowBeside(w)) target = input;
+    }
+    SetForegroundWindow(target);
 }
 
 bool AppPrevInstance()

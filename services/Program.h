@@ -33,7 +33,9 @@ bool AppPrevInstance();
 // The visible, unowned top-level window of a process; nullptr when it has none.
 HWND TopWindowOfProcess(DWORD processId);
 // Restores a minimized window and brings it, or the pop-up of it that was
-// active last (an open dialog), to the foreground.
+// active last (an open dialog), to the foreground; when that window is
+// disabled, the window of the same thread that takes input comes instead
+// (a box owned by a hidden window, or the dialog that box has open).
 void BringWindowToFront(HWND window);
 
 }  // namespace pnt

@@ -80,6 +80,44 @@ TEST(AppServices, BringingAProgramForwardRaisesTheDialogItHasOpen)
     DestroyWindow(main);
 }
 
+TEST(AppServices, BringingAProgramForwardRaisesTheWindowOfAnotherOwnerThatTakesInput)
+{
+    // The main window disabled while the program's boxes, owned by a hidden
+    // window rather than by the main window, hold the input.
+    HWND main = CreateWindowExA(0, "STATIC", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+    HWND hiddenOwner =
+        CreateWindowExA(0, "STATIC", "Owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    HWND box = CreateWindowExA(0, "STATIC", "Box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 200, 100,
+                               hiddenOwner, nullptr, nullptr, nullptr);
+    HWND other = CreateWindowExA(0, "STATIC", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_TRUE(main && hiddenOwner && box && other);
+    SetForegroundWindow(box);
+    EnableWindow(main, FALSE);
+    SetForegroundWindow(other);
+    ASSERT_EQ(GetForegroundWindow(), other);
+
+    BringWindowToFront(main);
+    EXPECT_EQ(GetForegroundWindow(), box);
+
+    // The box disabled in turn under a dialog of its own: the dialog.
+    HWND dialog = CreateWindowExA(0, "STATIC", "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60, 60, 200, 100, box,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_TRUE(dialog);
+    SetForegroundWindow(dialog);
+    EnableWindow(box, FALSE);
+    SetForegroundWindow(other);
+    BringWindowToFront(main);
+    EXPECT_EQ(GetForegroundWindow(), dialog);
+
+    DestroyWindow(other);
+    DestroyWindow(dialog);
+    DestroyWindow(box);
+    DestroyWindow(hiddenOwner);
+    DestroyWindow(main);
+}
+
 namespace {
 
 // A copy of this test program, started by a test below, reports which file it
