@@ -50,6 +50,13 @@ constexpr auto Step = &forms::RaiseEvent;
 
 // A skin position or size at the screen's density.
 double Scaled(const std::string& text) { return SkinNumber(text) * static_cast<double>(DpiScaleFactor); }
+// The same, or nothing for a missing or unreadable value (the control keeps its own).
+std::optional<double> ScaledGiven(const std::string& text)
+{
+    const std::optional<double> n = ReadLeadingNumber(text);
+    if (!n) return std::nullopt;
+    return *n * static_cast<double>(DpiScaleFactor);
+}
 
 // Hands a region to the window; a region the window did not take is the
 // caller's to free, so it is deleted here and nullptr answered.
@@ -81,17 +88,20 @@ void ApplyPlace(const forms::Form& window, forms::Control& control, const std::s
 {
     const auto text = [&](const char* key) { return ReadSkinValue(file, section, key); };
     double left = control.Left(), top = control.Top(), width = control.Width(), height = control.Height();
-    Step([&] { left = Scaled(text(SkinKey::Left)); });
-    Step([&] { top = Scaled(text(SkinKey::Top)); });
+    // A value the skin does not give keeps the control's own.
+    Step([&] {
+        if (auto l = ScaledGiven(text(SkinKey::Left))) left = *l;
+    });
+    Step([&] {
+        if (auto t = ScaledGiven(text(SkinKey::Top))) top = *t;
+    });
     if (withSize) {
-        // A size of 0 or less is no size: the control keeps the one it has.
+        // A size of 0 or less is no size either.
         Step([&] {
-            const double w = Scaled(text(SkinKey::Width));
-            if (w > 0) width = w;
+            if (auto w = ScaledGiven(text(SkinKey::Width)); w && *w > 0) width = *w;
         });
         Step([&] {
-            const double h = Scaled(text(SkinKey::Height));
-            if (h > 0) height = h;
+            if (auto h = ScaledGiven(text(SkinKey::Height)); h && *h > 0) height = *h;
         });
     }
     if (!PlaceFitsWindow(window, left, top, width, height)) return;

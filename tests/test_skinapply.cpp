@@ -575,6 +575,9 @@ TEST_F(SkinApplyTest, AControlOffTheWindowOrLargerThanItKeepsItsPlaceAndSize)
         {"LISTVIEW_BOX", "Left=240\r\nTop=720\r\nWidth=0\r\nHeight=3000\r\n", 240, 720, 4000, 3000},
         {"RESLIST_BOX", "Left=240\r\nTop=720\r\nWidth=1500\r\nHeight=0\r\n", 240, 720, 1500, 2500},
         {"PATH_BOX", "Left=240\r\nTop=720\r\nWidth=0\r\nHeight=0\r\n", 240, 720, 4000, 2500},
+        // A place or size the skin does not give, or gives as no number, is the control's own.
+        {"LISTVIEW_BOX", "Width=5000\r\nHeight=3000\r\n", 1000, 1500, 5000, 3000},
+        {"PATH_BOX", "Left=x\r\nTop=720\r\nWidth=\r\n", 1000, 720, 4000, 2500},
         // A button takes the size of its picture (8 x 6 pixels); only its place comes from the skin.
         {"OPTIMIZE_BUTTON", "PictureUp=up.bmp\r\nLeft=-100000\r\nTop=720\r\n", 1000, 1500, 120, 90},
         {"OPTIMIZE_BUTTON", "PictureUp=up.bmp\r\nLeft=9000\r\nTop=720\r\n", 1000, 1500, 120, 90},
