@@ -93,7 +93,7 @@ ended "$app_pid" && fail "the program ended by itself"
 face=$(pixel "$main" $((wx + close_x + face_w / 2)) $((wy + close_y + 5)))
 face_px=$(count_colour "$main" $((wx + close_x + 2)) $((wy + close_y + 2)) $((face_w - 4)) $((face_h - 4)) "$face")
 if [ "$face" != "$back" ] && [ "$face_px" -ge 2000 ]; then ok "Close shows its face at its own place ($face_px pixels)"
-else bad "no face where Close belongs ($face, $face_px pixels; see $work/main.png)"; fi
+else bad "no face where Close belongs ($face, $face_px pixels; see $main)"; fi
 
 # A right click on the title band asks to close; Yes ends the program.
 xdotool mousemove $((wx + win_w / 2)) $((wy + 10)) click 3 mousemove 5 5
