@@ -3,6 +3,7 @@
 
 #include "forms/Dialogs.h"
 #include "mainwindow/Confirm.h"
+#include "mainwindow/SplashScreen.h"
 #include "mainwindow/UserForm.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/RecipeReader.h"
@@ -80,7 +81,11 @@ void GUI::Form_Load()
     Step([&] { mSkinCustomize::ApplySkin(*this, *this, skinFile, skinFolder); });
     Step([&] { WebSiteAddress = mSettings::GetSettingValue(mSettings::kSetupSection, mSettings::kWebSiteKey); });
     pnt::TraceStartup("main window loaded");
-    Step([] { SayUnloadedPictures(mSkinCustomize::UnloadedPictures()); });
+    Step([] {
+        // The splash showed before the skin was applied: its picture is one of the skin's.
+        mSkinCustomize::NoteUnloadedPicture(SplashPictureNotLoaded());
+        SayUnloadedPictures(mSkinCustomize::UnloadedPictures());
+    });
     Step([this] { mSkinCustomize::RegisterSkinEditor([this] { GameList_Click(); }, [] { RequestActivationRefresh(); }); });
 }
 

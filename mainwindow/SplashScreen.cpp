@@ -33,7 +33,13 @@ void SetUpBuiltInLabel(forms::Label& label, const char* caption, double size, bo
     label.Move(0, top, SplashScreen::kDesignWidth, height);
 }
 
+// The splash picture the skin names and that did not load, while the
+// splash loads the main window; "" at any other time.
+std::string g_pictureNotLoaded;
+
 }  // namespace
+
+const std::string& SplashPictureNotLoaded() { return g_pictureNotLoaded; }
 
 SplashScreen::SplashScreen(std::function<forms::Form&()> mainWindow)
     : forms::Form("SplashScreen"),
@@ -87,10 +93,13 @@ bool SplashScreen::ApplySkinPicture()
     const std::string style = Profile().GetIniStringValue(skinFile, mSkinCustomize::kSplashSection, mSkinCustomize::SkinKey::WindowStyle);
     if (picture.empty()) return false;
     // A picture that cannot be loaded, or whose name reaches outside the
-    // skin, leaves the built-in look, unshaped.
+    // skin, leaves the built-in look, unshaped; the main window names it
+    // with the skin's other pictures that did not load.
+    g_pictureNotLoaded = picture;
     if (!mSkinCustomize::IsPlainSkinName(picture)) return false;
     std::optional<forms::Picture> loaded = forms::LoadPicture(mSkinCustomize::SkinFilePath(skinFolder, picture));
     if (!loaded || loaded->IsEmpty()) return false;
+    g_pictureNotLoaded.clear();
     NameLabel.SetVisible(false);
     NoteLabel.SetVisible(false);
     SetPicture(forms::Picture());
@@ -104,6 +113,7 @@ bool SplashScreen::ApplySkinPicture()
 
 void SplashScreen::Form_Load()
 {
+    g_pictureNotLoaded.clear();
     try {
         ApplySkinPicture();
     } catch (...) {
@@ -116,6 +126,8 @@ void SplashScreen::Form_Load()
     forms::Form& main = mainWindow_();
     pnt::TraceStartup("main window made");
     main.Load();
+    // Named by the main window's load: it is not this splash's to hand to another.
+    g_pictureNotLoaded.clear();
     if (forms::ProgramEnded()) return;
     Unload();
     main.Show();

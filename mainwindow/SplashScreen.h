@@ -50,5 +50,9 @@ private:
     std::unique_ptr<cPrivateProfile> profile_;
 };
 
+// The skin's splash picture that did not load (as named in the skin), while
+// a splash loads the main window; "" at any other time.
+const std::string& SplashPictureNotLoaded();
+
 // The one splash form, created (not loaded) on first use.
 SplashScreen& SplashScreenForm();

@@ -122,8 +122,10 @@ bool ReadButtonSkin(const std::string& szSkinFile, const std::string& szSkinFold
     if (!rec) return false;
     const std::string section = ButtonSectionName(iIndex);
     const auto text = [&](const char* key) { return ReadSkinValue(szSkinFile, section, key); };
+    // A missing or unreadable number keeps the field, as one beyond 32 bits does.
     const auto number = [&](const char* key, std::int32_t& field) {
-        if (auto n = ToInt32(SkinNumber(text(key)))) field = *n;
+        if (const std::optional<double> v = ReadLeadingNumber(text(key)))
+            if (auto n = ToInt32(*v)) field = *n;
     };
     const auto colour = [&](const char* key, std::int32_t& field) {
         if (auto c = SkinColor(text(key))) field = static_cast<std::int32_t>(*c);
@@ -175,7 +177,7 @@ bool ApplyButtonSkin(forms::Image& image, forms::Label& label, std::int16_t iInd
     // A missing font name or size would give the caption no usable font:
     // the control keeps the one it has, as for any value it cannot take.
     if (!rec->Font.empty()) label.SetFontName(rec->Font);
-    if (rec->FontSize > 0) label.SetFontSize(rec->FontSize * static_cast<double>(DpiScaleFactor));
+    if (rec->FontSize > 0 && rec->FontSize <= kLargestFontSize) label.SetFontSize(rec->FontSize * static_cast<double>(DpiScaleFactor));
     ApplyFontStyle(label, rec->FontStyle);
     label.SetForeColor(static_cast<forms::Color>(rec->FontUpColor));
     if (pnt::LowerAscii(rec->MouseCursor).find(".cur") != std::string::npos) {

@@ -20,6 +20,9 @@ namespace mSkinCustomize {
 // load: the main window's design size of a button, in twips.
 constexpr double kPlainButtonWidth = 1800;
 constexpr double kPlainButtonHeight = 480;
+// The largest font size a skin can give, points: beyond it no text of a
+// control would fit, and the control keeps the size it has.
+constexpr double kLargestFontSize = 72;
 
 struct ButtonSkin {
     std::string Caption;
@@ -35,7 +38,7 @@ struct ButtonSkin {
     std::int32_t Top = 0;
     std::int32_t LabelOffsetX = 0;  // caption position relative to Left / Top
     std::int32_t LabelOffsetY = 0;
-    std::int32_t Visible = 0;   // 0 hidden, any other value shown
+    std::int32_t Visible = 1;   // 0 hidden, any other value shown (as designed)
     // The pictures as loaded (the released one by ApplyButtonSkin, the
     // pressed one at its first press; empty until then or when they did not
     // load); a press shows these while the paths above still name them.
@@ -64,7 +67,8 @@ void ClearUnloadedPictures();
 void NoteUnloadedPicture(const std::string& sName);
 
 // Reads the button's section of the skin file into ButtonSkins(iIndex); a
-// number that does not fit 32 bits leaves its field as it was. False (nothing
+// number that is missing, unreadable or does not fit 32 bits leaves its
+// field as it was (the skin applier first puts the button's own place there). False (nothing
 // read) for an index outside 0 to 7.
 bool ReadButtonSkin(const std::string& szSkinFile, const std::string& szSkinFolder, int iIndex);
 

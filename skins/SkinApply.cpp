@@ -39,9 +39,6 @@ constexpr std::int16_t kEllipseTop = -158;
 constexpr int kRoundCorner = 30;
 // The lowest opacity a skin can give: the window never disappears.
 constexpr int kMinimumAlpha = 10;
-// The largest font size a skin can give, points: beyond it no text of a
-// control would fit.
-constexpr double kLargestFontSize = 72;
 // The translucency of a window whose skin gives none: opaque, as designed.
 constexpr double kOpaquePercent = 100;
 // The game list's one column leaves room for the vertical scroll bar.
@@ -53,6 +50,13 @@ constexpr auto Step = &forms::RaiseEvent;
 
 // A skin position or size at the screen's density.
 double Scaled(const std::string& text) { return SkinNumber(text) * static_cast<double>(DpiScaleFactor); }
+// The same, or nothing for a missing or unreadable value (the control keeps its own).
+std::optional<double> ScaledGiven(const std::string& text)
+{
+    const std::optional<double> n = ReadLeadingNumber(text);
+    if (!n) return std::nullopt;
+    return *n * static_cast<double>(DpiScaleFactor);
+}
 
 // Hands a region to the window; a region the window did not take is the
 // caller's to free, so it is deleted here and nullptr answered.
@@ -84,17 +88,20 @@ void ApplyPlace(const forms::Form& window, forms::Control& control, const std::s
 {
     const auto text = [&](const char* key) { return ReadSkinValue(file, section, key); };
     double left = control.Left(), top = control.Top(), width = control.Width(), height = control.Height();
-    Step([&] { left = Scaled(text(SkinKey::Left)); });
-    Step([&] { top = Scaled(text(SkinKey::Top)); });
+    // A value the skin does not give keeps the control's own.
+    Step([&] {
+        if (auto l = ScaledGiven(text(SkinKey::Left))) left = *l;
+    });
+    Step([&] {
+        if (auto t = ScaledGiven(text(SkinKey::Top))) top = *t;
+    });
     if (withSize) {
-        // A negative size is no size: the control keeps the one it has.
+        // A size of 0 or less is no size either.
         Step([&] {
-            const double w = Scaled(text(SkinKey::Width));
-            if (w >= 0) width = w;
+            if (auto w = ScaledGiven(text(SkinKey::Width)); w && *w > 0) width = *w;
         });
         Step([&] {
-            const double h = Scaled(text(SkinKey::Height));
-            if (h >= 0) height = h;
+            if (auto h = ScaledGiven(text(SkinKey::Height)); h && *h > 0) height = *h;
         });
     }
     if (!PlaceFitsWindow(window, left, top, width, height)) return;
@@ -136,14 +143,16 @@ void ApplyColours(forms::Control& control, const std::string& file, const std::s
     });
 }
 
-// A window size from the skin: a positive number, at the screen's density;
-// nothing for a missing, unreadable or not positive one (the window keeps
-// its size: a window of no size is no window).
-std::optional<double> WindowSize(const std::string& text)
+// A window size from the skin, at the screen's density: nothing for a
+// missing or unreadable one, or one that gives less than a pixel (the window
+// keeps its size: a window of no size is no window).
+std::optional<double> WindowSize(const std::string& text, double twipsPerPixel)
 {
     const std::optional<double> n = ReadLeadingNumber(text);
-    if (!n || !(*n > 0) || !std::isfinite(*n)) return std::nullopt;
-    return *n * static_cast<double>(DpiScaleFactor);
+    if (!n || !std::isfinite(*n)) return std::nullopt;
+    const double size = *n * static_cast<double>(DpiScaleFactor);
+    if (!(RoundHalfEven(size / twipsPerPixel) >= 1)) return std::nullopt;
+    return size;
 }
 
 struct MonitorSearch {
@@ -240,7 +249,7 @@ std::string ApplyFormSkin(SkinnedWindow& window, const std::string& szSkinFile, 
     });
     // A size the skin does not give keeps the window's own.
     Step([&] {
-        if (auto h = WindowSize(text(SkinKey::Height))) window.SetHeight(*h);
+        if (auto h = WindowSize(text(SkinKey::Height), forms::TwipsPerPixelY())) window.SetHeight(*h);
     });
     // A position beyond every number keeps the window's; the check below
     // brings back one that no display shows.
@@ -251,7 +260,7 @@ std::string ApplyFormSkin(SkinnedWindow& window, const std::string& szSkinFile, 
         if (const double top = Scaled(text(SkinKey::Top)); std::isfinite(top)) window.SetTop(top);
     });
     Step([&] {
-        if (auto w = WindowSize(text(SkinKey::Width))) window.SetWidth(*w);
+        if (auto w = WindowSize(text(SkinKey::Width), forms::TwipsPerPixelX())) window.SetWidth(*w);
     });
     Step([&] {
         // A translucency the skin does not give is the window's own: opaque.
@@ -305,7 +314,10 @@ void ApplyControlSkin(SkinnedWindow& window, forms::Control& control, const std:
                 label->SetBackStyle(*s);
         });
         ApplyColours(*label, szSkinFile, name);
-        Step([&] { label->SetVisible(SkinNumber(text(SkinKey::Visible)) != 0); });
+        Step([&] {
+            // A missing or unreadable value keeps the label as it stands.
+            if (const std::optional<double> v = ReadLeadingNumber(text(SkinKey::Visible))) label->SetVisible(*v != 0);
+        });
         // The title shows the program's version after the skin's caption.
         const bool title = label == &window.TitleLabel;
         Step([&] { label->SetCaption(text(SkinKey::Caption) + (title ? pnt::VersionSuffix(pnt::AppMajor(), pnt::AppMinor()) : "")); });
@@ -328,7 +340,21 @@ void ApplyControlSkin(SkinnedWindow& window, forms::Control& control, const std:
         forms::Label* label = window.BtnLabel.Find(i);
         if (!image || !label || image != &control) return;
         Step([&] {
-            if (ReadButtonSkin(szSkinFile, szSkinFolder, i)) ApplyButtonSkin(*image, *label, static_cast<std::int16_t>(i));
+            ButtonSkin* rec = FindButtonSkin(i);
+            if (!rec) return;
+            // A place the skin does not give is the one the button stands at.
+            const double left = image->Left(), top = image->Top(), width = image->Width(), height = image->Height();
+            if (auto l = ToInt32(left)) rec->Left = *l;
+            if (auto t = ToInt32(top)) rec->Top = *t;
+            if (!ReadButtonSkin(szSkinFile, szSkinFolder, i)) return;
+            ApplyButtonSkin(*image, *label, static_cast<std::int16_t>(i));
+            if (PlaceFitsWindow(window, rec->Left, rec->Top, image->Width(), image->Height())) return;
+            if (auto l = ToInt32(left)) rec->Left = *l;
+            if (auto t = ToInt32(top)) rec->Top = *t;
+            // The size is the picture's; one larger than the window keeps the button's own.
+            image->Move(left, top);
+            if (image->Width() > window.Width() || image->Height() > window.Height()) image->Move(left, top, width, height);
+            CenterButtonLabel(*image, *label, static_cast<std::int16_t>(i));
         });
         break;
     }
@@ -379,8 +405,9 @@ void ApplySkin(SkinnedWindow& window, mOptimize::GameView& view, const std::stri
         for (int i = 1; i <= window.ResListBox.Count(); ++i) window.ResListBox.Item(i).SetForeColor(colour);
     });
     Step([&] {
-        BrowseButtonVisible = SkinNumber(ReadSkinValue(szSkinFile, ButtonSectionName(mOptimize::kBrowseButton), SkinKey::Visible)) != 0;
-        SearchButtonVisible = SkinNumber(ReadSkinValue(szSkinFile, ButtonSectionName(mOptimize::kSearchButton), SkinKey::Visible)) != 0;
+        // As the buttons' records took them.
+        BrowseButtonVisible = ButtonSkins[mOptimize::kBrowseButton].Visible != 0;
+        SearchButtonVisible = ButtonSkins[mOptimize::kSearchButton].Visible != 0;
     });
     Step([&] {
         if (auto all = mSettings::TruthValue(mSettings::GetSettingValue(mSettings::kSetupSection, mSettings::kShowAllGamesKey)))

@@ -77,8 +77,11 @@ std::optional<std::string> PictureNameInSkin(const std::string& source, const st
 // name, or the picked file's copy. A picked file that its pick could not
 // copy is placed now by the picks' rule (never taking the name of another
 // picture). nullopt when it cannot be placed: the key keeps the file's value.
-std::optional<std::string> BackgroundNameInSkin(const std::string& szSkinFolder)
+std::optional<std::string> BackgroundNameInSkin(const std::string& szSkinFolder, const std::string& fileValue)
 {
+    // A name the applier refused (it reaches outside the skin) was never
+    // loaded: it is neither copied nor renamed.
+    if (BackgroundPictureFile == fileValue && !IsPlainSkinName(fileValue)) return std::nullopt;
     const std::string name = GetFileNameFromPath(BackgroundPictureFile);
     if (name == BackgroundPictureFile || FileSystem::SameFileName(BackgroundPictureFile, SkinFilePath(szSkinFolder, name)))
         return name;
@@ -97,7 +100,7 @@ void WriteFormSection(forms::Form& window, const std::string& szSkinFile, const 
         else
             Put(szSkinFile, kGuiSection, key, Unscaled(now));
     };
-    if (const std::optional<std::string> name = BackgroundNameInSkin(szSkinFolder))
+    if (const std::optional<std::string> name = BackgroundNameInSkin(szSkinFolder, fileValue(SkinKey::Picture)))
         Put(szSkinFile, kGuiSection, SkinKey::Picture, *name);
     Put(szSkinFile, kGuiSection, SkinKey::BackColor, SkinColorText(window.BackColor()));
     Put(szSkinFile, kGuiSection, SkinKey::Height, Unscaled(window.Height()));
@@ -139,9 +142,10 @@ void WriteLogo(const forms::Control& logo, const std::string& file, const std::s
 {
     const std::string fileValue = ReadSkinValue(file, section, SkinKey::Picture);
     const std::string source = HasEditRecord(logo) ? GetEditedControlPicture(logo, false) : fileValue;
-    // The skin's logo that does not load never reached the window: its name stays.
+    // The skin's logo that does not load, or whose name was refused, never
+    // reached the window: its name stays.
     const bool keepName = source == fileValue && !fileValue.empty() &&
-                          !LoadsAsPicture(SkinFilePath(folder, fileValue));
+                          (!IsPlainSkinName(fileValue) || !LoadsAsPicture(SkinFilePath(folder, fileValue)));
     if (!keepName) {
         if (std::optional<std::string> name = PictureNameInSkin(source, folder)) Put(file, section, SkinKey::Picture, *name);
     }
@@ -163,6 +167,8 @@ void WriteButton(const forms::Control& image, const std::string& file, const std
     } files[] = {{SkinKey::MouseCursor, rec->MouseCursor}, {SkinKey::PictureUp, rec->PictureUp}, {SkinKey::PictureDn, rec->PictureDn}};
     for (const auto& f : files) {
         const std::string fileValue = ReadSkinValue(file, section, f.key);
+        // A refused name left the record the bare folder: the file keeps it.
+        if (!IsPlainSkinName(fileValue) && FileSystem::SameFileName(f.value, SkinFilePath(folder, ""))) continue;
         if (FileSystem::SameFileName(f.value, SkinFilePath(folder, fileValue))) {
             const bool present = !fileValue.empty() && FileSystem::FileExists(SkinFilePath(folder, fileValue));
             Put(file, section, f.key, present ? fileValue : "");

@@ -104,12 +104,15 @@ TEST_F(ButtonSkinTest, MissingKeysAndOversizedNumbers)
 {
     ButtonSkins[7].Left = 42;
     ButtonSkins[7].Top = 43;
-    const std::string ini = WriteSkin("[CLOSE_BUTTON]\r\nLeft=1e12\r\nTop=-3000000000\r\n");
+    ButtonSkins[7].Visible = 5;
+    ButtonSkins[7].FontSize = 9;
+    const std::string ini = WriteSkin("[CLOSE_BUTTON]\r\nLeft=1e12\r\nTop=-3000000000\r\nFontSize=big\r\n");
     ASSERT_TRUE(ReadButtonSkin(ini, folder_, 7));
     const ButtonSkin& b = ButtonSkins[7];
     EXPECT_EQ(b.Left, 42);  // beyond 32 bits: that store is skipped
     EXPECT_EQ(b.Top, 43);
-    EXPECT_EQ(b.Visible, 0);  // missing: hidden
+    EXPECT_EQ(b.Visible, 5);  // missing: kept, as an unreadable number is
+    EXPECT_EQ(b.FontSize, 9);
     EXPECT_EQ(b.Caption, "");
     // A missing picture or cursor is the bare folder, which cannot be loaded.
     EXPECT_EQ(b.PictureUp, folder_);

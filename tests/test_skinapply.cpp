@@ -306,7 +306,10 @@ TEST_F(SkinApplyTest, PicturesThatDoNotLoadAreNamedOnceAndTheirButtonsStayPlainA
                            button("OPTIMIZE_BUTTON", "missing.gif", "empty.gif", 300, "Optimize") +
                            button("RESTORE_BUTTON", "short.gif", "notes.gif", 900, "Restore") +
                            button("BROWSE_BUTTON", "up.bmp", "gone.gif", 1500, "Browse") +
-                           button("CLOSE_BUTTON", "../outside.bmp", "up.bmp", 2100, "Close"));
+                           button("CLOSE_BUTTON", "../outside.bmp", "up.bmp", 2100, "Close") +
+                           // The others out of the way.
+                           "[SEARCH_BUTTON]\r\nVisible=0\r\n[VIEW_BUTTON]\r\nVisible=0\r\n"
+                           "[HOWTO_BUTTON]\r\nVisible=0\r\n[VISITWEB_BUTTON]\r\nVisible=0\r\n");
     Apply();
     EXPECT_EQ(UnloadedPictures(), (std::vector<std::string>{"..\\..\\outside.bmp", "C:\\outside.bmp", "missing.gif",
                                                             "empty.gif", "short.gif", "notes.gif", "gone.gif",
@@ -403,7 +406,9 @@ TEST_F(SkinApplyTest, ShowAllGamesTakesTruthWordsAndNumbersAndKeepsItsValueOther
 TEST_F(SkinApplyTest, AWindowSizeOrTranslucencyTheSkinDoesNotGiveKeepsTheWindowsOwn)
 {
     const char* skins[] = {"", "[SPLASHSCREEN]\r\n", "[GUI]\r\nHeight=tall\r\nWidth=\r\nTransparency=none\r\n",
-                           "[GUI]\r\nHeight=0\r\nWidth=-9000\r\n"};
+                           "[GUI]\r\nHeight=0\r\nWidth=-9000\r\n",
+                           // Less than a pixel is no size either.
+                           "[GUI]\r\nHeight=7\r\nWidth=1\r\n", "[GUI]\r\nHeight=0.5\r\nWidth=7.4\r\n"};
     for (const char* skin : skins) {
         SCOPED_TRACE(skin);
         fstest::WriteBytes(folder_ + "Skin.ini", skin);
@@ -420,6 +425,37 @@ TEST_F(SkinApplyTest, AWindowSizeOrTranslucencyTheSkinDoesNotGiveKeepsTheWindows
         // What the skin editor would write back.
         EXPECT_EQ(TransparencyPercent, 100);
         EXPECT_TRUE(IsWindowVisible(window_.hWnd()));
+        window_.Unload();
+    }
+}
+
+// A label or button whose section leaves out its visibility, or gives one
+// that is no number, stays as the window was made (shown); an explicit 0
+// hides it, Browse and Search as well.
+TEST_F(SkinApplyTest, AVisibilityTheSkinDoesNotGiveKeepsTheControlShown)
+{
+    struct Case {
+        const char* visible;  // nullptr: no Visible key
+        bool shown;
+    };
+    for (const Case& c : {Case{nullptr, true}, Case{"", true}, Case{"yes", true}, Case{"1", true}, Case{"0", false}}) {
+        const std::string line = c.visible ? std::string("Visible=") + c.visible + "\r\n" : "";
+        SCOPED_TRACE(line);
+        std::string skin = "[GUI]\r\nWidth=9000\r\nHeight=6000\r\n";
+        for (const char* section : {"TITLE", "PATH_BOX", "STATUS_BOX"}) skin += std::string("[") + section + "]\r\n" + line;
+        for (int i = 0; i < kSkinButtonCount; ++i) skin += "[" + ButtonSectionName(i) + "]\r\n" + line;
+        fstest::WriteBytes(folder_ + "Skin.ini", skin);
+        for (ButtonSkin& b : ButtonSkins) b = ButtonSkin();
+        Apply();
+        EXPECT_EQ(window_.TitleLabel.Visible(), c.shown);
+        EXPECT_EQ(window_.PathLbl.Visible(), c.shown);
+        EXPECT_EQ(window_.StatusLbl.Visible(), c.shown);
+        for (int i = 0; i < kSkinButtonCount; ++i) {
+            EXPECT_EQ(window_.BtnImageBox(i).Visible(), c.shown) << i;
+            EXPECT_EQ(window_.BtnLabel(i).Visible(), c.shown) << i;
+        }
+        EXPECT_EQ(BrowseButtonVisible, c.shown);
+        EXPECT_EQ(SearchButtonVisible, c.shown);
         window_.Unload();
     }
 }
@@ -535,6 +571,20 @@ TEST_F(SkinApplyTest, AControlOffTheWindowOrLargerThanItKeepsItsPlaceAndSize)
         {"LISTVIEW_BOX", "Left=-1000\r\nTop=720\r\nWidth=5000\r\nHeight=3000\r\n", -1000, 720, 5000, 3000},
         {"LISTVIEW_BOX", "Left=240\r\nTop=720\r\nWidth=-5400\r\nHeight=3000\r\n", 240, 720, 4000, 3000},
         {"LISTVIEW_BOX", "Left=0\r\nTop=0\r\nWidth=9000\r\nHeight=6000\r\n", 0, 0, 9000, 6000},
+        // A size of 0 is no size: the control keeps its own.
+        {"LISTVIEW_BOX", "Left=240\r\nTop=720\r\nWidth=0\r\nHeight=3000\r\n", 240, 720, 4000, 3000},
+        {"RESLIST_BOX", "Left=240\r\nTop=720\r\nWidth=1500\r\nHeight=0\r\n", 240, 720, 1500, 2500},
+        {"PATH_BOX", "Left=240\r\nTop=720\r\nWidth=0\r\nHeight=0\r\n", 240, 720, 4000, 2500},
+        // A place or size the skin does not give, or gives as no number, is the control's own.
+        {"LISTVIEW_BOX", "Width=5000\r\nHeight=3000\r\n", 1000, 1500, 5000, 3000},
+        {"PATH_BOX", "Left=x\r\nTop=720\r\nWidth=\r\n", 1000, 720, 4000, 2500},
+        // A button takes the size of its picture (8 x 6 pixels); only its place comes from the skin.
+        {"OPTIMIZE_BUTTON", "PictureUp=up.bmp\r\nLeft=-100000\r\nTop=720\r\n", 1000, 1500, 120, 90},
+        {"OPTIMIZE_BUTTON", "PictureUp=up.bmp\r\nLeft=9000\r\nTop=720\r\n", 1000, 1500, 120, 90},
+        {"OPTIMIZE_BUTTON", "PictureUp=up.bmp\r\nLeft=240\r\nTop=99999\r\n", 1000, 1500, 120, 90},
+        {"CLOSE_BUTTON", "PictureUp=up.bmp\r\nLeft=240\r\nTop=-2147483648\r\n", 1000, 1500, 120, 90},
+        {"CLOSE_BUTTON", "PictureUp=up.bmp\r\n", 1000, 1500, 120, 90},  // no place given
+        {"CLOSE_BUTTON", "PictureUp=up.bmp\r\nLeft=-60\r\nTop=720\r\n", -60, 720, 120, 90},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.lines);
@@ -542,11 +592,22 @@ TEST_F(SkinApplyTest, AControlOffTheWindowOrLargerThanItKeepsItsPlaceAndSize)
                                                      c.section + "]\r\n" + c.lines);
         ASSERT_TRUE(window_.Load());
         const std::string section = c.section;
-        forms::Control& control = section == "LISTVIEW_BOX"  ? static_cast<forms::Control&>(window_.GameList)
-                                  : section == "RESLIST_BOX" ? static_cast<forms::Control&>(window_.ResListBox)
-                                                             : static_cast<forms::Control&>(window_.PathLbl);
+        const int button = section == "OPTIMIZE_BUTTON" ? mOptimize::kOptimizeButton
+                           : section == "CLOSE_BUTTON"  ? mOptimize::kCloseButton
+                                                        : -1;
+        forms::Control& control = button >= 0                ? static_cast<forms::Control&>(window_.BtnImageBox(button))
+                                  : section == "LISTVIEW_BOX" ? static_cast<forms::Control&>(window_.GameList)
+                                  : section == "RESLIST_BOX"  ? static_cast<forms::Control&>(window_.ResListBox)
+                                                              : static_cast<forms::Control&>(window_.PathLbl);
         control.Move(1000, 1500, 4000, 2500);
         ApplySkin(window_, view_, folder_ + "Skin.ini", folder_);
+        if (button >= 0) {
+            // The caption stays over its button.
+            const forms::Label& label = window_.BtnLabel(button);
+            EXPECT_GE(label.Left(), control.Left());
+            EXPECT_LE(label.Left() + label.Width(), control.Left() + control.Width() + 1e-3);
+            EXPECT_GE(label.Top(), control.Top());
+        }
         EXPECT_NEAR(control.Left(), c.left, 1e-3);
         EXPECT_NEAR(control.Top(), c.top, 1e-3);
         EXPECT_NEAR(control.Width(), c.width, 1e-3);
@@ -561,6 +622,15 @@ TEST_F(SkinApplyTest, AControlOffTheWindowOrLargerThanItKeepsItsPlaceAndSize)
         window_.PathLbl.SetFontSize(9);
         ApplySkin(window_, view_, folder_ + "Skin.ini", folder_);
         EXPECT_NEAR(window_.PathLbl.FontSize(), expected, 0.5);
+        window_.Unload();
+        // A button's caption the same way.
+        fstest::WriteBytes(folder_ + "Skin.ini", std::string("[GUI]\r\nWidth=9000\r\nHeight=6000\r\n[OPTIMIZE_BUTTON]\r\n"
+                                                             "PictureUp=up.bmp\r\nLeft=240\r\nTop=720\r\nFontSize=") + size + "\r\n");
+        for (ButtonSkin& b : ButtonSkins) b = ButtonSkin();
+        ASSERT_TRUE(window_.Load());
+        window_.BtnLabel(mOptimize::kOptimizeButton).SetFontSize(9);
+        ApplySkin(window_, view_, folder_ + "Skin.ini", folder_);
+        EXPECT_NEAR(window_.BtnLabel(mOptimize::kOptimizeButton).FontSize(), expected, 0.5);
         window_.Unload();
     }
 }

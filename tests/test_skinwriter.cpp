@@ -372,6 +372,30 @@ TEST_F(SkinWriterTest, PicturesThatDidNotLoadKeepTheirSectionsAsTheFileHasThem)
     EXPECT_EQ(ValueOf(text, "LOGO_IMAGE", "Left"), "7000");
 }
 
+// Names that reach outside the skin were refused when it was applied: a save
+// copies nothing from where they point and writes them back as they were.
+TEST_F(SkinWriterTest, RefusedPictureNamesAreNeitherCopiedNorRenamedAtSave)
+{
+    for (const char* name : {"outside.bmp", "x.bmp", "y.bmp"})
+        ASSERT_TRUE(FileSystem::WriteFileBytes(skin_.Outside() + name, skintest::kBmp8x6));
+    const std::string absolute = skin_.Outside() + "outside.bmp";
+    std::string ini = FullSkin();
+    ini.replace(ini.find("Picture=back.bmp"), 16, "Picture=" + absolute);
+    ini.replace(ini.find("Picture=logo.bmp"), 16, "Picture=..\\..\\Pictures\\x.bmp");
+    const size_t search = ini.find("[SEARCH_BUTTON]");
+    ini.replace(ini.find("PictureDn=dn.bmp", search), 16, "PictureDn=..\\..\\Pictures\\y.bmp");
+    ini.replace(ini.find("MouseCursor=pointer.cur", search), 23, "MouseCursor=C:pointer.cur");
+    skin_.WriteSkin(ini);
+    Apply(1.0f);
+    ASSERT_TRUE(SaveSkin(window_));
+    ExpectValues(skin_.SkinText(), {{"GUI", "Picture", absolute},
+                                    {"LOGO_IMAGE", "Picture", "..\\..\\Pictures\\x.bmp"},
+                                    {"SEARCH_BUTTON", "PictureDn", "..\\..\\Pictures\\y.bmp"},
+                                    {"SEARCH_BUTTON", "MouseCursor", "C:pointer.cur"}});
+    for (const char* name : {"outside.bmp", "x.bmp", "y.bmp", "outside (2).bmp"})
+        EXPECT_FALSE(FileSystem::FileExists(skin_.Folder() + name)) << name;
+}
+
 TEST_F(SkinWriterTest, ButtonFilesComeFromTheFileOrFromTheEditorsPick)
 {
     skin_.WriteSkin(FullSkin());

@@ -241,11 +241,16 @@ TEST(StartUp, PicturesOfTheSkinThatDoNotLoadAreNamedInOneBoxAndTheWindowShows)
     formstest::ScopedMessageBoxes boxes(forms::vbOK);
     formstest::ScopedEndProgram end;
     GUI& gui = GUIForm();
-    ASSERT_TRUE(gui.Load());
+    // As the program starts: the splash (whose picture is missing too) loads the main window.
+    SplashScreen splash([&]() -> forms::Form& { return gui; });
+    splash.Load();
+    ASSERT_TRUE(gui.IsLoaded());
     ASSERT_EQ(boxes.Count(), 1u);
     const std::string& text = boxes.Last().Text;
-    for (const char* name : {"background.gif", "btn_restore_up.gif", "btn_close_up.gif", "btn_close_dn.gif"})
+    for (const char* name : {"splash.gif", "background.gif", "btn_restore_up.gif", "btn_close_up.gif", "btn_close_dn.gif"}) {
         EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
+        EXPECT_EQ(text.find(name), text.rfind(name)) << name << " twice in " << text;
+    }
     for (const char* name : {"logo.gif", "btn_optimize_up.gif", "btn_optimize_dn.gif"})
         EXPECT_EQ(text.find(name), std::string::npos) << name << " in " << text;
     EXPECT_TRUE(IsWindowVisible(gui.hWnd()));

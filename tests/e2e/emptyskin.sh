@@ -3,7 +3,8 @@
 # whose SKINS\Default\Skin.ini is empty, the demo game installed. The main
 # window must come up at its own size where the user can see it, with no box
 # over it (each found game once read as one of native support and showed its
-# How-To box), and a right click on its title band must offer to close it.
+# How-To box), its Close button must show at its own place and end the program,
+# and a right click on its title band must offer to close it.
 #
 #   emptyskin.sh <build dir> <source dir>
 #
@@ -22,6 +23,9 @@ exe="$app/Pantaro.exe"
 # back colour is black; the desktop around it is not.
 win_w=640 win_h=480 back="0,0,0"
 caption="50,150,250"       # Wine's active caption of a message box
+# The Close button where the window was designed to have it (pixels in the
+# window): a plain face, as the skin names no picture.
+close_x=496 close_y=380 face_w=120 face_h=32
 screen_w=3840 screen_h=1024
 
 app_pid="" failures=0
@@ -61,11 +65,17 @@ bare_window_found() {
         [ "$h" -le "$win_h" ]
 }
 
-xdotool mousemove 5 5
-"$wine_run" "$exe" >"$work/program.log" 2>&1 &
-app_pid=$!
-wx="" wy=""
-if wait_for 60 bare_window_found; then
+# Starts the program and waits for its bare window (sets wx, wy).
+start_bare() {
+    xdotool mousemove 5 5
+    "$wine_run" "$exe" >>"$work/program.log" 2>&1 &
+    app_pid=$!
+    wx="" wy=""
+    wait_for 60 bare_window_found
+}
+
+: >"$work/program.log"
+if start_bare; then
     ok "the window shows at its own size, at $wx,$wy"
     [ "$wx" -ge 0 ] && [ "$wy" -ge 0 ] && [ $((wx + win_w)) -le $screen_w ] && [ $((wy + win_h)) -le $screen_h ] &&
         ok "the window lies on the screen" || bad "the window at $wx,$wy leaves the screen"
@@ -75,8 +85,15 @@ else
 fi
 wait_for 10 settled
 shot main
+main=$last
 no_box && ok "no box over the window at start" || bad "a box shows at start (see fail-$((failures + 1)).png)"
 ended "$app_pid" && fail "the program ended by itself"
+
+# The Close button: a face of its own colour over the window's back colour.
+face=$(pixel "$main" $((wx + close_x + face_w / 2)) $((wy + close_y + 5)))
+face_px=$(count_colour "$main" $((wx + close_x + 2)) $((wy + close_y + 2)) $((face_w - 4)) $((face_h - 4)) "$face")
+if [ "$face" != "$back" ] && [ "$face_px" -ge 2000 ]; then ok "Close shows its face at its own place ($face_px pixels)"
+else bad "no face where Close belongs ($face, $face_px pixels; see $main)"; fi
 
 # A right click on the title band asks to close; Yes ends the program.
 xdotool mousemove $((wx + win_w / 2)) $((wy + 10)) click 3 mousemove 5 5
@@ -87,6 +104,18 @@ if wait_for 10 box_shown; then
     else bad "the program still runs 20 s after Yes"; fi
 else
     bad "no close question after a right click on the title (see fail-$((failures + 1)).png)"
+fi
+
+# Started again (once the first run has ended): a click on Close ends the program.
+if [ -n "$app_pid" ]; then
+    bad "the first run still runs: no second start"
+elif start_bare; then
+    wait_for 10 settled
+    click_at $((close_x + face_w / 2)) $((close_y + face_h / 2))
+    if wait_for 20 ended "$app_pid"; then ok "a click on Close ends the program"; app_pid=""
+    else bad "the program still runs 20 s after a click on Close (see fail-$((failures + 1)).png)"; fi
+else
+    bad "no window at the second start"
 fi
 
 [ "$failures" = 0 ] || fail "$failures check(s) failed; screenshots in $work"
