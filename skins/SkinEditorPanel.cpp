@@ -1,6 +1,7 @@
 #include "skins/SkinEditorPanel.h"
 #include "services/Program.h"
 
+#include "recipes/GameView.h"
 #include "services/FileSystem.h"
 #include "services/Shared.h"
 #include "services/Text.h"
@@ -348,7 +349,7 @@ void SkinEditorPanel::ShowButtonRows(forms::Control& ctl, forms::Label* lbl)
         SetRow(f.row, f.caption, GetFileNameFromPath(f.value), &FileSelect_CmdBtn);
         Text1(f.row).SetLocked(true);
     }
-    if (!lbl || section == "CLOSE_BUTTON" || section == "VISITWEB_BUTTON") return;
+    if (!lbl || section == ButtonSectionName(mOptimize::kCloseButton) || section == ButtonSectionName(mOptimize::kWebSiteButton)) return;
     SetRow(6, "Caption", lbl->Caption());
     Text1(6).SetLocked(false);
     SetRow(7, "Font", lbl->Font().Name, &FontSelect_CmdBtn);

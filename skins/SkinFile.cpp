@@ -217,12 +217,12 @@ std::string ButtonSectionName(int iIndex)
 SkinSection SkinSectionOf(const std::string& sControlName, int iIndex)
 {
     const std::string name = pnt::LowerAscii(sControlName);
-    if (name == "gamelist") return {"LISTVIEW_BOX", SkinControlKind::ListBox};
-    if (name == "reslistbox") return {"RESLIST_BOX", SkinControlKind::ListBox};
-    if (name == "pathlbl") return {"PATH_BOX", SkinControlKind::Label};
-    if (name == "statuslbl") return {"STATUS_BOX", SkinControlKind::Label};
-    if (name == "titlelabel") return {"TITLE", SkinControlKind::Label};
-    if (name == "logo") return {"LOGO_IMAGE", SkinControlKind::Image};
+    if (name == "gamelist") return {kGameListSection, SkinControlKind::ListBox};
+    if (name == "reslistbox") return {kResListSection, SkinControlKind::ListBox};
+    if (name == "pathlbl") return {kPathSection, SkinControlKind::Label};
+    if (name == "statuslbl") return {kStatusSection, SkinControlKind::Label};
+    if (name == "titlelabel") return {kTitleSection, SkinControlKind::Label};
+    if (name == "logo") return {kLogoSection, SkinControlKind::Image};
     if (name == "btnimagebox" && !ButtonSectionName(iIndex).empty())
         return {ButtonSectionName(iIndex), SkinControlKind::Button};
     return {};

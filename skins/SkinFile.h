@@ -92,6 +92,13 @@ private:
 inline constexpr const char* kGuiSection = "GUI";
 inline constexpr const char* kStatusColoursSection = "GAMEDETECTIONCOLOURS";
 inline constexpr const char* kSplashSection = "SPLASHSCREEN";
+// The sections of the main window's named controls.
+inline constexpr const char* kGameListSection = "LISTVIEW_BOX";
+inline constexpr const char* kResListSection = "RESLIST_BOX";
+inline constexpr const char* kPathSection = "PATH_BOX";
+inline constexpr const char* kStatusSection = "STATUS_BOX";
+inline constexpr const char* kTitleSection = "TITLE";
+inline constexpr const char* kLogoSection = "LOGO_IMAGE";
 namespace SkinKey {
 inline constexpr const char* BackColor = "BackColor";
 inline constexpr const char* BackStyle = "BackStyle";

@@ -127,14 +127,14 @@ void WriteFontAndPlace(const forms::Control& control, const std::string& file, c
 void WriteLabel(const forms::Label& label, const std::string& file, const std::string& section)
 {
     // The selected game sets these over the skin; only the editor's own change is the skin's.
-    const bool pathLine = section == "PATH_BOX";
-    const bool statusLine = section == "STATUS_BOX";
+    const bool pathLine = section == kPathSection;
+    const bool statusLine = section == kStatusSection;
     if (!statusLine || BackColorChangedInEditor(label)) Put(file, section, SkinKey::BackColor, SkinColorText(label.BackColor()));
     Put(file, section, SkinKey::BackStyle, Flag(label.BackStyle() == forms::OpaqueBack));
     if (!pathLine || ForeColorChangedInEditor(label)) Put(file, section, SkinKey::FontColor, SkinColorText(label.ForeColor()));
     Put(file, section, SkinKey::Height, Unscaled(label.Height()));
     Put(file, section, SkinKey::Visible, Flag(label.Visible()));
-    if (section == "TITLE") return;
+    if (section == kTitleSection) return;
     if (!(pathLine || statusLine) || CaptionChangedInEditor(label)) Put(file, section, SkinKey::Caption, label.Caption());
 }
 
