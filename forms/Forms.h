@@ -203,13 +203,11 @@ using DragDropHandler = std::function<void(Control& Source, double X, double Y)>
 // there: the handler ends, and the user is told in one box (below).
 void RaiseEvent(const std::function<void()>& call) noexcept;
 
-// How an exception caught from a handler or a window procedure is told: the
-// reporter gets the exception's text ("there was not enough memory", "it
-// failed: <what>"). Without one, a box with the exclamation icon and the
-// default title says that the action was stopped, and why. While one report
-// is shown, later failures are not reported (a failing paint would stack
-// boxes); after the program's end, none are.
-void SetEventFailureReporter(std::function<void(const std::string& why)> reporter);
+// How an exception caught from a handler or a window procedure is told: a
+// box with the exclamation icon and the default title says that the action
+// was stopped, and why ("there was not enough memory", "it failed: <what>").
+// While one box is shown, later failures are not reported (a failing paint
+// would stack boxes); after the program's end, none are.
 
 // ---------------------------------------------------------------------------
 // Controls.

@@ -5,6 +5,7 @@
 
 #include "forms/Dialogs.h"
 #include "forms/ToolkitInternal.h"
+#include "services/ScopedFlag.h"
 #include "services/SystemError.h"
 
 namespace forms {
@@ -12,7 +13,6 @@ namespace forms {
 namespace {
 std::function<void(int)> g_endHook;
 bool g_programEnded = false;
-std::function<void(const std::string&)> g_failureReporter;
 bool g_reportingFailure = false;
 }  // namespace
 
@@ -52,25 +52,14 @@ void ReportEventFailure() noexcept
         // One box at a time: a handler that fails again while the box is up
         // (a paint, a timer) would stack boxes without end.
         if (g_reportingFailure || g_programEnded) return;
-        struct Reporting {
-            Reporting() { g_reportingFailure = true; }
-            ~Reporting() { g_reportingFailure = false; }
-        } reporting;
-        if (g_failureReporter)
-            g_failureReporter(why);
-        else
-            MsgBox("The action was stopped before its end: " + why + ".", vbOKOnly | vbExclamation);
+        pnt::ScopedFlag reporting(g_reportingFailure);
+        MsgBox("The action was stopped before its end: " + why + ".", vbOKOnly | vbExclamation);
     } catch (...) {
         // Nothing is left to tell it with.
     }
 }
 
 }  // namespace detail
-
-void SetEventFailureReporter(std::function<void(const std::string& why)> reporter)
-{
-    g_failureReporter = std::move(reporter);
-}
 
 void RaiseEvent(const std::function<void()>& call) noexcept
 {

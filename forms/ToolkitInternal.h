@@ -32,7 +32,7 @@ std::vector<Form*>& LoadedFormList();
 // Wakes a GetMessage wait so that a loop looks at its end condition again.
 void WakeMessageLoop();
 // Tells the user of the exception being handled (only inside a catch block),
-// as SetEventFailureReporter says.
+// as RaiseEvent says (forms/Forms.h).
 void ReportEventFailure() noexcept;
 
 // Nearest whole number, halves to even.

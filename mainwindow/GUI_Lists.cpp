@@ -22,6 +22,7 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,19 @@ std::optional<std::int16_t> ResolutionPart(const std::string& part)
     if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
         return std::nullopt;
     return static_cast<std::int16_t>(v);
+}
+
+// The width and height of a resolution row; both or neither: a width from
+// one entry with the height of another is a resolution nobody picked.
+std::optional<std::pair<std::int16_t, std::int16_t>> ResolutionOfRow(const forms::ListItem* item)
+{
+    if (!item) return std::nullopt;
+    const std::vector<std::string> parts = pnt::Split(item->Text(), 'x');
+    if (parts.size() < 2) return std::nullopt;
+    const std::optional<std::int16_t> width = ResolutionPart(parts[0]);
+    const std::optional<std::int16_t> height = ResolutionPart(parts[1]);
+    if (!width || !height) return std::nullopt;
+    return std::make_pair(*width, *height);
 }
 
 }  // namespace
@@ -110,7 +124,7 @@ void GUI::ShowNoGameSelected()
     mOptimize::SelectedGameName.clear();
     using namespace mOptimize;
     for (ButtonIndex b : {kOptimizeButton, kRestoreButton, kBrowseButton, kSearchButton, kViewButton, kHowToButton})
-        SetButtonState(*this, b, kButtonEnabled, false);
+        SetButtonEnabled(b, false);
 }
 
 void GUI::GameList_Click()
@@ -281,17 +295,10 @@ void GUI::GameList_MouseUp(const forms::MouseEventArgs& e)
 
 void GUI::ResListBox_Click()
 {
-    const forms::ListItem* item = ResListBox.SelectedItem();
-    if (!item) return;
-    const std::vector<std::string> parts = pnt::Split(item->Text(), 'x');
-    if (parts.size() < 2) return;
-    // Both or neither: a width from one entry with the height of another is
-    // a resolution nobody picked.
-    const std::optional<std::int16_t> width = ResolutionPart(parts[0]);
-    const std::optional<std::int16_t> height = ResolutionPart(parts[1]);
-    if (!width || !height) return;
-    mOptimize::SelectedWidth = *width;
-    mOptimize::SelectedHeight = *height;
+    const auto picked = ResolutionOfRow(ResListBox.SelectedItem());
+    if (!picked) return;
+    mOptimize::SelectedWidth = picked->first;
+    mOptimize::SelectedHeight = picked->second;
     // The recipe's keywords take the new width and height.
     if (const forms::ListItem* game = GameList.SelectedItem()) CurrentGame = mOptimize::ReadRecipe(game->Text());
 }
@@ -299,7 +306,10 @@ void GUI::ResListBox_Click()
 void GUI::ResListBox_KeyUp(int, int)
 {
     // Arrow, page and Home/End keys and type-ahead move the selection without
-    // a click; a key that moved nothing picks the same row again.
+    // a click; a key that moved nothing (Tab, Shift) leaves the pick, and the
+    // recipe is not read again for it.
+    const auto row = ResolutionOfRow(ResListBox.SelectedItem());
+    if (row && row->first == mOptimize::SelectedWidth && row->second == mOptimize::SelectedHeight) return;
     ResListBox_Click();
 }
 

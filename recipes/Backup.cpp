@@ -36,12 +36,17 @@ bool AnotherFileClaims(const std::string& path, const std::string& classic)
     WIN32_FIND_DATAA found{};
     pnt::UniqueFind find(FindFirstFileA((folder + shared + "*").c_str(), &found));
     if (!find) return false;
+    // path and classic stay the same for every entry: resolved once.
+    const std::string resolvedPath = FileSystem::ResolvedPath(path);
+    const std::string resolvedClassic = FileSystem::ResolvedPath(classic);
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         const std::string other = found.cFileName;
         if (IsProgramOwnFileName(other)) continue;
         const std::string full = folder + other;
-        if (!SameResolvedPath(full, path) && SameResolvedPath(ClassicBackupPath(full), classic)) return true;
+        if (!SameFileName(FileSystem::ResolvedPath(full), resolvedPath) &&
+            SameFileName(FileSystem::ResolvedPath(ClassicBackupPath(full)), resolvedClassic))
+            return true;
     } while (FindNextFileA(find.get(), &found));
     return false;
 }

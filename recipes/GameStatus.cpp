@@ -5,6 +5,7 @@
 #include "recipes/Backup.h"
 #include "recipes/GameRecipe.h"
 #include "recipes/RecipeReader.h"
+#include "recipes/RegistryMods.h"
 #include "services/FileSystem.h"
 #include "forms/ListView.h"
 #include "services/Text.h"
@@ -152,7 +153,7 @@ void UpdateGameStatus(GameView& view, std::int16_t itemIndex)
             SetItemColour(view, item, GNO_Color);
             const bool somethingToApply =
                 (!game.CfgFiles.empty() && !game.CfgFiles[0].Mods.empty() && !game.CfgFiles[0].Mods[0].empty()) ||
-                (!game.RegistryLines.empty() && !game.RegistryLines[0].empty()) ||
+                HasRegistryLines(game) ||
                 !game.ShortcutParameters.empty();
             if (somethingToApply) SetEnabled(kOptimizeButton, true);
             SetEnabled(kRestoreButton, false);

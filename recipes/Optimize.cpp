@@ -228,7 +228,7 @@ RunOutcome OptimizeGame(GameView& view, bool confirmed) {
         });
     }
 
-    if (!game.RegistryLines.empty() && !game.RegistryLines.front().empty()) {
+    if (HasRegistryLines(game)) {
         RunStep(problems, "The registry step", [&] {
             RegistryRunResult r = BackupOrRestoreRegistry(false);
             problems.insert(problems.end(), r.problems.begin(), r.problems.end());

@@ -224,7 +224,8 @@ bool RequiredKeyExists(const std::string& regKeyMustExist)
 // Takes location as the install folder when the game's files verify it: the
 // executable, and the icon when the recipe names one, are found at it or
 // below it. Sets GameFolder to the executable's folder and ShortcutIcon to
-// the icon's full path; GameFolder is "" when the files are not there. An
+// the icon's full path; GameFolder is "" (and ShortcutIcon untouched) when
+// the files are not there. An
 // empty location stands for the user's location (the executable's path).
 bool FilesVerifyInstallFolder(std::string location, GameRecipe& recipe)
 {
@@ -488,12 +489,10 @@ GameRecipe ReadRecipeFile(const std::string& file, const std::string& path)
     // user's one. A game moved after its installer wrote that location is
     // found where Search or Browse saw it, so the user's location is tried
     // the same way when the registry one does not verify.
+    // (A try that fails leaves ShortcutIcon as the recipe names it.)
     const std::string registryLocation = recipe.GameFolder;
-    const std::string iconName = recipe.ShortcutIcon;
-    if (!FilesVerifyInstallFolder(registryLocation, recipe) && !registryLocation.empty() && !recipe.UserLoc.empty()) {
-        recipe.ShortcutIcon = iconName;
+    if (!FilesVerifyInstallFolder(registryLocation, recipe) && !registryLocation.empty() && !recipe.UserLoc.empty())
         FilesVerifyInstallFolder(std::string(), recipe);
-    }
     // The required key does not depend on the folder: tested once, for the
     // folder taken.
     if (!recipe.GameFolder.empty() && !recipe.RegKeyMustExist.empty() && !RequiredKeyExists(recipe.RegKeyMustExist))

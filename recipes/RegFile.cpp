@@ -137,16 +137,11 @@ namespace {
 // kind of line the editor continues on the next one after a ",\" end.
 bool StartsHexValue(const std::wstring& line) {
     size_t i = 0;
-    if (i < line.size() && line[i] == L'@') {
-        ++i;
-    } else if (i < line.size() && line[i] == L'"') {
-        for (++i; i < line.size() && line[i] != L'"'; ++i)
-            if (line[i] == L'\\') ++i;
-        if (i >= line.size()) return false;
-        ++i;
-    } else {
+    std::wstring name;
+    if (!line.empty() && line[0] == L'@')
+        i = 1;
+    else if (!ParseQuoted(line, i, name))
         return false;
-    }
     while (i < line.size() && (line[i] == L' ' || line[i] == L'\t')) ++i;
     if (i >= line.size() || line[i] != L'=') return false;
     for (++i; i < line.size() && (line[i] == L' ' || line[i] == L'\t'); ++i) {}

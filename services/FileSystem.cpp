@@ -12,6 +12,9 @@ namespace FileSystem {
 
 namespace {
 
+// The attributes that stop a write, rename or delete of a file.
+constexpr DWORD kGuardBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
 using pnt::LowerSystem;
 
 // Case-insensitive match of "*" and "?" on already lower-cased texts.
@@ -429,13 +432,12 @@ std::vector<std::string> RemoveLeftoverTempFiles(const std::string& folder)
         const std::string path = folder + data.cFileName;
         // A temporary file takes its target's attributes before its rename,
         // so one left by a killed run can be read-only.
-        if (data.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
-            ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        const bool guarded = data.dwFileAttributes & kGuardBits;
+        if (guarded) ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (::DeleteFileA(path.c_str()))
             removed.push_back(path);
-        else if (data.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
-            ::SetFileAttributesA(path.c_str(), data.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                                                        FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
+        else if (guarded)
+            ::SetFileAttributesA(path.c_str(), data.dwFileAttributes & (kGuardBits | FILE_ATTRIBUTE_ARCHIVE));
     } while (::FindNextFileA(find.get(), &data));
     return removed;
 }
@@ -553,7 +555,6 @@ std::string NameOnDisk(const std::string& path)
     return FolderOf(path) + data.cFileName;
 }
 
-constexpr DWORD kGuardBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 constexpr DWORD kSettableBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                 FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
                                 FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;

@@ -360,6 +360,7 @@ cProfileSnapshot::cProfileSnapshot(const std::string& szIniPath)
             entry.value = upToNul(text.substr(valueStart, e - valueStart));
             entry.hasValue = true;
         }
+        entry.wideKey = Widen(entry.key, CP_ACP);
         sections_.back().entries.push_back(std::move(entry));
     }
 }
@@ -395,7 +396,7 @@ std::string cProfileSnapshot::GetIniStringValue(const std::string& szSectionName
     if (!s) return std::string();
     const std::wstring wanted = TrimmedWide(szKey);
     for (const Entry& e : s->entries) {
-        if (!SameName(Widen(e.key, CP_ACP), wanted)) continue;
+        if (!SameName(e.wideKey, wanted)) continue;
         // The first line of a key answers; a line without "=" has no value.
         std::string value = e.value;
         // One pair of enclosing quotes, double or single, is not part of the value.

@@ -73,6 +73,7 @@ public:
 private:
     struct Entry {
         std::string key;
+        std::wstring wideKey;  // key as compared, widened once
         std::string value;
         bool hasValue = false;  // the line holds "="
         bool comment = false;   // the line starts with ";"

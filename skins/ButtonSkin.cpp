@@ -2,6 +2,7 @@
 
 #include "services/Shared.h"
 #include "services/Text.h"
+#include "skins/SkinEditorModule.h"
 
 #include <windows.h>
 
@@ -15,13 +16,6 @@ std::array<ButtonSkin, kSkinButtonCount> ButtonSkins;
 namespace {
 
 std::vector<std::string> g_unloadedPictures;
-
-// The bare name of a path, as the user knows it from the skin file.
-std::string BareName(const std::string& path)
-{
-    const size_t at = path.find_last_of("\\/");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
 
 // A cursor file as loaded for the buttons: every button names the same one,
 // and the file is read again only when its size or time changes.
@@ -158,7 +152,7 @@ bool ApplyButtonSkin(forms::Image& image, forms::Label& label, std::int16_t iInd
     } else {
         // Without its picture the button still shows where the skin puts it,
         // at a size of its own rather than whatever it held before.
-        NoteUnloadedPicture(BareName(rec->PictureUp));
+        NoteUnloadedPicture(GetFileNameFromPath(rec->PictureUp));
         image.SetPicture(forms::Picture());
         image.SetBackColor(PlainFaceColour(rec->FontUpColor));
         image.SetPlainFace(forms::Image::Face::Raised);
@@ -169,7 +163,7 @@ bool ApplyButtonSkin(forms::Image& image, forms::Label& label, std::int16_t iInd
     // enough to name one that is missing, empty or no picture at all.
     rec->LoadedDn = rec->PictureDn == rec->PictureUp ? rec->LoadedUp : forms::Picture();
     if (rec->LoadedDn.IsEmpty() && !forms::LooksLikePictureFile(rec->PictureDn))
-        NoteUnloadedPicture(BareName(rec->PictureDn));
+        NoteUnloadedPicture(GetFileNameFromPath(rec->PictureDn));
     image.SetLeft(rec->Left);
     image.SetTop(rec->Top);
     image.SetVisible(rec->Visible != 0);

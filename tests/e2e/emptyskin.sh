@@ -44,11 +44,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-[ -f "$build/bin/Pantaro.exe" ] || fail "$build/bin/Pantaro.exe is not built"
 need_tools Xvfb xdotool import convert compare wine
 rm -rf "$work"
-mkdir -p "$app"
-cp -r "$build/bin/Pantaro.exe" "$build/bin/PNT.ini" "$build/bin/SKINS" "$build/bin/MODS" "$app/"
+copy_program "$app"
 : >"$app/SKINS/Default/Skin.ini"
 
 "$wine_run" --prepare "$build" >"$work/prepare.log" 2>&1 || fail "no prefix (see $work/prepare.log)"

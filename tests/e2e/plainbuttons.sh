@@ -45,11 +45,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-[ -f "$build/bin/Pantaro.exe" ] || fail "$build/bin/Pantaro.exe is not built"
 need_tools Xvfb xdotool import convert compare wine
 rm -rf "$work"
-mkdir -p "$app"
-cp -r "$build/bin/Pantaro.exe" "$build/bin/PNT.ini" "$build/bin/SKINS" "$build/bin/MODS" "$app/" || fail "no program copy"
+copy_program "$app"
 skin="$app/SKINS/Default"
 rm -f "$skin"/*.gif
 : >"$skin/btn_restore_up.gif"

@@ -38,6 +38,15 @@ reg_out() {
 }
 wine_reg() { reg_out "$@" >/dev/null; }
 
+# A copy of the built program with its data (PNT.ini, SKINS, MODS) in a
+# folder of the script's own, for checks that change the data.
+copy_program() {
+    [ -f "$build/bin/Pantaro.exe" ] || fail "$build/bin/Pantaro.exe is not built"
+    mkdir -p "$1"
+    cp -r "$build/bin/Pantaro.exe" "$build/bin/PNT.ini" "$build/bin/SKINS" "$build/bin/MODS" "$1/" ||
+        fail "no copy of the program in $1"
+}
+
 # The Windows process of a wine-run.sh started here: its only child.
 stop_app() {
     local pid=$1 child
